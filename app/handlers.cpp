@@ -1,0 +1,63 @@
+#include "app/handlers.h"
+
+#include "app/price_table.h"
+#include "forms/main_window_ids.h"
+#include "model/platform_calls.h"
+#include "vendor_config.h"
+
+namespace qingwu {
+
+const char kMediaUrl[] = QINGWU_VENDOR_MEDIA_URL;
+// Not percent-encoded: the QQ client expects the site URL as it stands.
+const char kChatUrl[] = "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL
+                        "&Menu=yes";
+
+namespace {
+
+void WriteCaption(Text text) {
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
+                PropertyValue::Text(text));
+}
+
+std::int32_t CurrentPage() {
+  return ReadProperty(ids::kMainWindow, ids::kTab, ids::kTabCurrentPage, kWholeProperty).AsInteger();
+}
+
+// Every checked box of the page writes its price, so the last one tested wins.
+void ShowCheckedPrices(int page) {
+  for (const OfferPrice& offer : PricesOfPage(page)) {
+    const auto checked =
+        ReadProperty(ids::kMainWindow, offer.radio_box, ids::kRadioChecked, kWholeProperty);
+    if (checked.AsInteger() == 1) WriteCaption(offer.price);
+  }
+}
+
+}  // namespace
+
+void PriceHandler() {
+  WriteCaption(kResetPrice);
+  // The page is read anew for each comparison, in page order.
+  for (int page = 0; page < kPageCount; ++page) {
+    if (CurrentPage() != page) continue;
+    if (page == 0) {
+      WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelWordWrap, kWholeProperty,
+                    PropertyValue::Boolean(false));
+    }
+    ShowCheckedPrices(page);
+    return;
+  }
+}
+
+void MediaLinkHandler() { OpenUrl(kMediaUrl); }
+
+void ChatLinkHandler() { OpenUrl(kChatUrl); }
+
+HandlerTable ProgramHandlers() {
+  HandlerTable table;
+  table.handlers[static_cast<int>(HandlerRef::kPrice)] = &PriceHandler;
+  table.handlers[static_cast<int>(HandlerRef::kMediaLink)] = &MediaLinkHandler;
+  table.handlers[static_cast<int>(HandlerRef::kChatLink)] = &ChatLinkHandler;
+  return table;
+}
+
+}  // namespace qingwu

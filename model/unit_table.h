@@ -1,0 +1,222 @@
+// Types of the window definition: one entry per unit, the settings of each
+// unit kind, and the kinds of setting value they share.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <variant>
+
+#include "model/binding.h"
+#include "model/ids.h"
+
+namespace qingwu {
+
+// Kinds of setting value.
+using Text = const char*;          // zero-terminated GBK; null is the empty text
+using Bool32 = std::int32_t;       // only 1 counts as true
+using Choice = std::int32_t;       // numbered from 0
+using Colour = std::uint32_t;      // a COLORREF, red in the low byte
+inline constexpr Colour kDefaultColour = 0xFF000000;  // the kind's default colour
+
+constexpr bool IsTrue(Bool32 v) { return v == 1; }
+
+// The complete bytes of one image (or icon or sound) file; empty for none.
+struct ByteData {
+  const std::uint8_t* bytes = nullptr;
+  std::uint32_t size = 0;
+  constexpr bool empty() const { return size == 0; }
+};
+
+// Same layout as the 60-byte Windows LOGFONTA, kept free of windows.h.
+struct LogFontRecord {
+  std::int32_t height;
+  std::int32_t width;
+  std::int32_t escapement;
+  std::int32_t orientation;
+  std::int32_t weight;
+  std::uint8_t italic;
+  std::uint8_t underline;
+  std::uint8_t strike_out;
+  std::uint8_t char_set;
+  std::uint8_t out_precision;
+  std::uint8_t clip_precision;
+  std::uint8_t quality;
+  std::uint8_t pitch_and_family;
+  char face_name[32];
+};
+static_assert(sizeof(LogFontRecord) == 60);
+using FontRecord = const LogFontRecord*;  // null is the empty record
+
+// Each settings struct lists a kind's own settings in property order: the
+// first member is property index 8. Initialisers are the kind's defaults.
+
+struct WindowSettings {
+  Text title = "";
+  Choice border = 2;                    // normal, fixed
+  Colour background_colour = kDefaultColour;
+  ByteData background_picture;
+  Choice background_picture_mode = 1;   // tiled
+  ByteData background_music;
+  Choice music_playback = 0;            // loop
+  Bool32 control_box = 1;
+  Bool32 maximise_box = 0;
+  Bool32 minimise_box = 1;
+  Choice start_position = 1;            // centred
+  Bool32 movable = 1;
+  ByteData icon;
+  Bool32 enter_moves_focus = 0;
+  Bool32 esc_closes = 1;
+  Bool32 f1_opens_help = 0;
+  Text help_file = "";
+  std::int32_t help_topic = 0;
+  Bool32 show_in_taskbar = 1;
+  Bool32 drag_anywhere = 0;
+  Choice shape = 0;                     // rectangle
+  Bool32 always_on_top = 0;
+  Bool32 keep_title_bar_active = 0;
+  Text window_class_name = "";
+};
+
+struct TabSettings {
+  Choice tab_placement = 0;             // top
+  Bool32 multi_line_tabs = 0;
+  FontRecord font = nullptr;
+  std::span<const Text> pages;
+  std::int32_t current_page = 0;
+  Bool32 hide_tab_headers = 0;
+  Bool32 fill_background = 1;
+  Colour background_colour = kDefaultColour;
+};
+
+struct RadioBoxSettings {
+  ByteData picture;
+  Bool32 push_like = 0;
+  Bool32 flat = 0;
+  Text caption = "";
+  Bool32 text_on_left = 0;
+  Choice horizontal_alignment = 0;      // left
+  Choice vertical_alignment = 1;        // centre
+  Colour text_colour = 0x000000;
+  Colour background_colour = kDefaultColour;
+  FontRecord font = nullptr;
+  Bool32 checked = 0;
+};
+
+struct ButtonSettings {
+  ByteData picture;
+  Choice button_type = 0;               // normal, not the default button
+  Text caption = "";
+  Choice horizontal_alignment = 1;      // centre
+  Choice vertical_alignment = 1;        // centre
+  FontRecord font = nullptr;
+};
+
+struct PicBoxSettings {
+  Choice border = 0;
+  Colour background_colour = kDefaultColour;
+  ByteData picture;
+  Choice display_mode = 1;              // stretched
+  Bool32 play_animation = 1;
+  Text data_source = "";
+  Text data_column = "";
+};
+
+struct TransLabelSettings {
+  Text caption = "";
+  Choice text_effect = 0;
+  FontRecord font = nullptr;
+  Colour text_colour = 0x000000;
+  Choice horizontal_alignment = 0;      // left
+  Bool32 word_wrap = 0;
+  Choice vertical_alignment = 1;        // centre
+};
+
+struct SuperBtnSettings {
+  Choice btn_style = 1;                 // 0 flat, 1 raised, 2 XP
+  Bool32 check_box = 0;
+  Bool32 checked = 0;
+  Choice align_style = 0;
+  Choice press_style = 0;               // moves right and down
+  Bool32 draw_border = 1;
+  Bool32 draw_focus = 0;
+  ByteData pic_out;
+  Colour trans_color_out = kDefaultColour;
+  ByteData pic_in;
+  Colour trans_color_in = kDefaultColour;
+  ByteData pic_disabled;
+  Colour trans_color_disabled = kDefaultColour;
+  FontRecord font = nullptr;
+  Text caption = "";
+  Bool32 default_color = 0;
+  Colour fg_color_out = 0x0000FF;
+  Colour bk_color_out = kDefaultColour;
+  Colour fg_color_in = 0x0000FF;
+  Colour bk_color_in = kDefaultColour;
+  Colour fg_color_focus = 0x0000FF;
+  Colour bk_color_focus = kDefaultColour;
+  Bool32 standard_sound = 0;
+  ByteData over_sound;
+  ByteData click_sound;
+  Text tool_tip = "";
+  Choice default_style = 0;
+};
+
+// The variant's alternative is the unit's kind.
+using KindSettings =
+    std::variant<const WindowSettings*, const TabSettings*, const RadioBoxSettings*,
+                 const ButtonSettings*, const PicBoxSettings*, const TransLabelSettings*,
+                 const SuperBtnSettings*>;
+
+enum class UnitKind : std::uint8_t {
+  kWindow,      // 窗口
+  kTab,         // 选择夹
+  kRadioBox,    // 单选框
+  kButton,      // 按钮
+  kPicBox,      // 图片框
+  kTransLabel,  // 透明标签
+  kSuperBtn,    // 超级按钮
+};
+
+struct UnitRect {
+  std::int32_t left, top, width, height;
+};
+
+// A 0 in a tab control's child list separates its pages.
+inline constexpr UnitId kPageSeparator = 0;
+// A parent of 0 means the window's client area.
+inline constexpr UnitId kNoParent = 0;
+
+struct UnitEntry {
+  KindSettings settings;
+  UnitId id;
+  Text name;
+  UnitRect rect;
+  UnitId parent = kNoParent;
+  std::span<const UnitId> children;     // tab control only
+  std::uint32_t mouse_pointer = 0;      // 0 is the kind's default pointer
+  Text tag = "";
+  bool visible = true;
+  bool disabled = false;
+  bool tab_stop = false;
+  std::int32_t focus_order = 0;
+  std::span<const Binding> bindings;
+
+  UnitKind kind() const { return static_cast<UnitKind>(settings.index()); }
+};
+
+// The first entry is the window itself; the units follow.
+struct WindowDefinition {
+  WindowId id;
+  std::span<const UnitEntry> units;
+};
+
+// Page of each listed child of a tab control: the child list's separators
+// count the pages. Returns -1 for a unit that is not in the list.
+int PageOfChild(std::span<const UnitId> children, UnitId unit);
+
+// Checks what loading relies on: a window entry first, unique unit IDs,
+// parents that exist, tab children that exist and sit on one page each,
+// handler references in range. Returns false if the definition is unusable.
+bool IsWellFormed(const WindowDefinition& definition);
+
+}  // namespace qingwu

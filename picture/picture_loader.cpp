@@ -1,0 +1,243 @@
+#include "picture/picture_loader.h"
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include <jpeglib.h>
+#include <jerror.h>  // warning codes; needs jpeglib.h first
+#include <png.h>
+
+namespace qingwu {
+namespace {
+
+bool SizeAcceptable(std::uint64_t width, std::uint64_t height) {
+  if (width == 0 || height == 0) return false;
+  if (width > kMaxPictureSide || height > kMaxPictureSide) return false;
+  return width * height * 4 <= kMaxPictureBytes;
+}
+
+// ---------------------------------------------------------------- JPEG ----
+
+// A legitimate progressive JPEG has a dozen scans; a crafted one can have
+// thousands of tiny scans that each cost a full pass over the coefficients.
+constexpr int kMaxJpegScans = 500;
+// Cap on libjpeg's whole-image coefficient buffers (progressive and
+// multi-scan files); above it the library fails instead of allocating.
+constexpr long kMaxJpegWorkMemory = 512L * 1024 * 1024;
+
+struct JpegErrorManager {
+  jpeg_error_mgr pub;  // first, so libjpeg's err pointer can be cast back
+  std::jmp_buf jump;
+};
+
+struct JpegProgress {
+  jpeg_progress_mgr pub;  // first, for the same reason
+  JpegErrorManager* err;
+};
+
+// Everything that has to survive the longjmp lives here, outside the frame
+// that calls setjmp, so none of it becomes indeterminate after the jump.
+struct JpegSession {
+  jpeg_decompress_struct cinfo;
+  JpegErrorManager err;
+  JpegProgress progress;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  std::longjmp(err->jump, 1);
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+// libjpeg only warns about damaged entropy data or a missing end of file and
+// then pads with grey; a half-grey picture is worse than none, so such
+// warnings abort the decode. Header oddities that do not hurt the pixels are
+// let through.
+void JpegEmitMessage(j_common_ptr cinfo, int msg_level) {
+  if (msg_level >= 0) return;  // trace output
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM) return;
+  JpegErrorExit(cinfo);
+}
+
+void JpegProgressMonitor(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor) {
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxJpegScans) JpegErrorExit(cinfo);
+  }
+}
+
+// Returns false on any failure. Only trivially destructible state is touched
+// between setjmp and a possible longjmp; the output vector belongs to the
+// caller and is merely grown through a pointer.
+bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
+                    std::vector<std::uint8_t>* out, int* width, int* height) {
+  std::memset(&s->cinfo, 0, sizeof s->cinfo);
+  s->cinfo.err = jpeg_std_error(&s->err.pub);
+  s->err.pub.error_exit = JpegErrorExit;
+  s->err.pub.output_message = JpegOutputMessage;
+  s->err.pub.emit_message = JpegEmitMessage;
+
+  if (setjmp(s->err.jump)) {
+    jpeg_destroy_decompress(&s->cinfo);
+    return false;
+  }
+
+  jpeg_create_decompress(&s->cinfo);
+  j_decompress_ptr cinfo = &s->cinfo;
+  cinfo->mem->max_memory_to_use = kMaxJpegWorkMemory;
+  s->progress.pub.progress_monitor = JpegProgressMonitor;
+  s->progress.err = &s->err;
+  cinfo->progress = &s->progress.pub;
+
+  jpeg_mem_src(cinfo, const_cast<unsigned char*>(data),
+               static_cast<unsigned long>(size));
+  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+  if (!SizeAcceptable(cinfo->image_width, cinfo->image_height)) {
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+
+  // Not every libjpeg converts grey to RGB, so grey is expanded here.
+  const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
+  cinfo->out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(cinfo);
+
+  const int components = grey ? 1 : 3;
+  if (cinfo->output_components != components ||
+      !SizeAcceptable(cinfo->output_width, cinfo->output_height)) {
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
+  const std::size_t w = cinfo->output_width;
+  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+      static_cast<JDIMENSION>(w * components), 1);
+
+  // The output grows a row at a time so a header that promises a huge
+  // picture over a few bytes of data fails before much is allocated.
+  while (cinfo->output_scanline < cinfo->output_height) {
+    if (jpeg_read_scanlines(cinfo, row, 1) != 1) {
+      jpeg_destroy_decompress(cinfo);
+      return false;
+    }
+    const std::size_t at = out->size();
+    try {
+      out->resize(at + w * 4);
+    } catch (const std::bad_alloc&) {
+      jpeg_destroy_decompress(cinfo);
+      return false;
+    }
+    std::uint8_t* dst = out->data() + at;
+    const JSAMPLE* src = row[0];
+    if (grey) {
+      for (std::size_t x = 0; x < w; ++x, dst += 4) {
+        dst[0] = dst[1] = dst[2] = src[x];
+        dst[3] = 255;
+      }
+    } else {
+      for (std::size_t x = 0; x < w; ++x, dst += 4, src += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        dst[3] = 255;
+      }
+    }
+  }
+
+  jpeg_finish_decompress(cinfo);
+  *width = static_cast<int>(cinfo->output_width);
+  *height = static_cast<int>(cinfo->output_height);
+  jpeg_destroy_decompress(cinfo);
+  return true;
+}
+
+std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > ULONG_MAX) return std::nullopt;
+  JpegSession session;
+  Picture picture;
+  if (!DecodeJpegInto(&session, bytes.data(), bytes.size(), &picture.pixels,
+                      &picture.width, &picture.height)) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+// ----------------------------------------------------------------- PNG ----
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G',
+                                           0x0D, 0x0A, 0x1A, 0x0A};
+
+// Composites over white so a transparent edge looks right on the window's
+// white background without any alpha blending at paint time.
+void BlendOverWhite(std::vector<std::uint8_t>& pixels) {
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    const unsigned a = pixels[i + 3];
+    if (a == 255) continue;
+    for (std::size_t c = 0; c < 3; ++c) {
+      pixels[i + c] = static_cast<std::uint8_t>(
+          (pixels[i + c] * a + 255u * (255u - a) + 127u) / 255u);
+    }
+    pixels[i + 3] = 255;
+  }
+}
+
+std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (!SizeAcceptable(image.width, image.height)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_BGRA;
+
+  Picture picture;
+  try {
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  const auto stride = static_cast<png_int_32>(image.width * 4);
+  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), stride,
+                             nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  png_image_free(&image);
+  BlendOverWhite(picture.pixels);
+  return picture;
+}
+
+}  // namespace
+
+std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+    return DecodeJpeg(bytes);
+  }
+  if (bytes.size() >= sizeof kPngSignature &&
+      std::equal(std::begin(kPngSignature), std::end(kPngSignature),
+                 bytes.begin())) {
+    return DecodePng(bytes);
+  }
+  return std::nullopt;
+}
+
+}  // namespace qingwu

@@ -1,0 +1,29 @@
+#include "platform/button.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace qingwu::platform {
+
+ButtonUnit::ButtonUnit(const UnitEntry& entry, const ButtonSettings& settings, FormWindow& form)
+    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+
+bool ButtonUnit::Create(HWND parent, DWORD style) {
+  static constexpr DWORD kHorizontal[] = {BS_LEFT, BS_CENTER, BS_RIGHT};
+  static constexpr DWORD kVertical[] = {BS_TOP, BS_VCENTER, BS_BOTTOM};
+  style |= (settings_.button_type == 1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_MULTILINE | WS_CLIPSIBLINGS;
+  style |= kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)];
+  style |= kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
+  if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, false)) return false;
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  return true;
+}
+
+bool ButtonUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT*) {
+  // The system reports a click on release over the button or on the space bar.
+  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) RaiseEvent(kClickEvent);
+  return false;
+}
+
+}  // namespace qingwu::platform

@@ -1,0 +1,334 @@
+#include "platform/form_window.h"
+
+#include <algorithm>
+
+#include "platform/geometry.h"
+#include "platform/gdi_helpers.h"
+#include "platform/text.h"
+#include "platform/unit_factory.h"
+
+namespace qingwu::platform {
+namespace {
+
+constexpr wchar_t kDefaultClass[] = L"QingwuForm";
+
+// The window kind raises three load events once its units are up.
+constexpr EventIndex kLoadEvents[] = {0, 1, 2};
+
+bool RegisterDefaultClass(WNDPROC procedure) {
+  WNDCLASSEXW wc{sizeof wc};
+  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), kDefaultClass, &wc)) return true;
+  wc = {sizeof wc};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = nullptr;  // WM_PAINT fills the background itself
+  wc.lpszClassName = kDefaultClass;
+  return ::RegisterClassExW(&wc) != 0;
+}
+
+bool HasModifier() {
+  return (::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HWND owner)
+    : Unit(definition.units[0], *this),
+      definition_(definition),
+      settings_(*std::get<const WindowSettings*>(definition.units[0].settings)),
+      dispatcher_(dispatcher),
+      owner_(owner) {}
+
+FormWindow::~FormWindow() {
+  DestroyUnits();
+  Destroy();
+}
+
+bool FormWindow::Create(HWND owner, DWORD) {
+  const WindowSettings& s = settings_;
+  const std::wstring title = Widen(s.title);
+
+  DWORD style = WS_CLIPCHILDREN;
+  DWORD ex_style = 0;
+  if (s.border != 0) style |= WS_DLGFRAME;
+  if (!title.empty() || IsTrue(s.control_box)) style |= WS_CAPTION;
+  if (IsTrue(s.control_box)) style |= WS_SYSMENU;
+  if (IsTrue(s.minimise_box)) style |= WS_MINIMIZEBOX;
+  if (IsTrue(s.maximise_box)) style |= WS_MAXIMIZEBOX;
+  const bool resizable = s.border == 1 || s.border == 3 || s.border == 5;
+  if (resizable) style |= WS_THICKFRAME;
+  if (s.border == 3 || s.border == 4) ex_style |= WS_EX_TOOLWINDOW;
+  if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
+  if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
+
+  const UnitRect& r = entry().rect;
+  Point origin{r.left, r.top};
+  if (s.start_position == 1) {
+    origin = CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), r.width,
+                           r.height);
+  }
+
+  const wchar_t* window_class = kDefaultClass;
+  std::wstring named_class = Widen(s.window_class_name);
+  if (named_class.empty()) {
+    if (!RegisterDefaultClass(&FormWindow::WindowProc)) return false;
+  } else {
+    window_class = named_class.c_str();  // must already exist
+  }
+
+  HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y, r.width,
+                                r.height, IsTrue(s.show_in_taskbar) ? nullptr : owner,
+                                nullptr, ::GetModuleHandleW(nullptr), this);
+  if (hwnd == nullptr) return false;
+  window_.reset(hwnd);
+  if (!named_class.empty()) {
+    // A class of someone else's: take its messages over after creation.
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::WindowProc));
+  }
+
+  // The stored size is the outer size, frame and title bar included.
+  RECT outer;
+  ::GetWindowRect(hwnd, &outer);
+  if (outer.right - outer.left != r.width || outer.bottom - outer.top != r.height) {
+    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  if (s.icon.empty()) {
+    // The program icon; a missing resource leaves the system's default.
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    large_icon_.reset(static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    small_icon_.reset(static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+    if (large_icon_) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_.get()));
+    if (small_icon_) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+  }
+  if (s.background_colour != kDefaultColour) {
+    background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
+  }
+  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return true;
+}
+
+bool FormWindow::Load() {
+  const auto entries = definition_.units;
+  dispatcher_.Suspend();
+  if (!Create(owner_, 0)) return false;
+
+  // Units are created from the last list entry back to the second.
+  units_.resize(entries.size() - 1);
+  for (std::size_t i = entries.size() - 1; i >= 1; --i) {
+    const UnitEntry& entry = entries[i];
+    auto unit = MakeUnit(entry, *this);
+    DWORD style = (entry.disabled ? WS_DISABLED : 0) | (entry.tab_stop ? WS_TABSTOP : 0);
+    if (!unit || !unit->Create(hwnd(), style)) {
+      failed_unit_name_ = entry.name;
+      return false;
+    }
+    units_[i - 1] = std::move(unit);
+  }
+
+  // Into their parents; a tab control shows only its first page's children.
+  for (auto& unit : units_) {
+    if (unit->entry().parent != kNoParent) {
+      ::SetParent(unit->hwnd(), FindUnit(unit->entry().parent)->hwnd());
+    }
+    const auto children = unit->entry().children;
+    auto first_separator = std::find(children.begin(), children.end(), kPageSeparator);
+    for (auto it = first_separator; it != children.end(); ++it) {
+      if (*it != kPageSeparator) SetPageHidden(*it, true);
+    }
+  }
+
+  // List order is stacking order, top first, among units of one parent.
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    HWND above = HWND_TOP;
+    for (std::size_t j = i; j-- > 0;) {
+      if (units_[j]->entry().parent == units_[i]->entry().parent) {
+        above = units_[j]->hwnd();
+        break;
+      }
+    }
+    ::SetWindowPos(units_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+
+  for (auto& unit : units_) {
+    const bool hidden = std::find(page_hidden_.begin(), page_hidden_.end(), unit->id()) != page_hidden_.end();
+    if (unit->visible_property() && !hidden) unit->ShowWindowNoActivate(true);
+  }
+  dispatcher_.Resume();
+
+  for (EventIndex event : kLoadEvents) {
+    if (!window_) return true;
+    RaiseEvent(id(), event);
+  }
+  if (!window_) return true;
+
+  if (entry().visible) {
+    int show = SW_SHOW;
+    if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
+    if (settings_.start_position == 3 && (settings_.border == 1 || settings_.border == 3 || settings_.border == 5)) {
+      show = SW_SHOWMAXIMIZED;
+    }
+    ::ShowWindow(hwnd(), show);
+  }
+  const HWND focus = ::GetFocus();
+  for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
+  if (::GetFocus() != focus) ::SetFocus(focus);
+  return true;
+}
+
+void FormWindow::SetPageHidden(UnitId unit, bool hidden) {
+  auto it = std::find(page_hidden_.begin(), page_hidden_.end(), unit);
+  if (hidden && it == page_hidden_.end()) page_hidden_.push_back(unit);
+  if (!hidden && it != page_hidden_.end()) page_hidden_.erase(it);
+}
+
+Unit* FormWindow::FindUnit(UnitId id) {
+  if (id == this->id()) return this;
+  for (auto& unit : units_) {
+    if (unit && unit->id() == id) return unit.get();
+  }
+  return nullptr;
+}
+
+Unit* FormWindow::FindUnit(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  for (auto& unit : units_) {
+    if (unit && unit->hwnd() == hwnd) return unit.get();
+  }
+  return nullptr;
+}
+
+bool FormWindow::ReflectToUnit(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  HWND control = nullptr;
+  switch (message) {
+    case WM_COMMAND: control = reinterpret_cast<HWND>(lparam); break;
+    case WM_NOTIFY: control = reinterpret_cast<const NMHDR*>(lparam)->hwndFrom; break;
+    case WM_DRAWITEM: control = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem; break;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: control = reinterpret_cast<HWND>(lparam); break;
+    default: return false;
+  }
+  Unit* unit = FindUnit(control);
+  return unit && unit->OnReflected(message, wparam, lparam, result);
+}
+
+void FormWindow::RaiseEvent(UnitId unit, EventIndex event) { dispatcher_.Raise(unit, event); }
+
+std::vector<Unit*> FormWindow::FocusRanked(bool (*accept)(Unit&, void*), void* context) {
+  std::vector<Unit*> ranked;
+  for (auto it = units_.rbegin(); it != units_.rend(); ++it) {
+    if (accept(**it, context)) ranked.push_back(it->get());
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](Unit* a, Unit* b) {
+    return a->entry().focus_order < b->entry().focus_order;
+  });
+  return ranked;
+}
+
+bool FormWindow::MoveFocusByTab(bool backwards) {
+  auto ranked = FocusRanked(
+      [](Unit& unit, void*) {
+        // The definition's flag counts, not the live style: the system clears
+        // WS_TABSTOP on unchecked automatic radio buttons.
+        return unit.entry().tab_stop && unit.CanTakeFocus() && ::IsWindowVisible(unit.hwnd()) &&
+               ::IsWindowEnabled(unit.hwnd());
+      },
+      nullptr);
+  if (ranked.empty()) return false;
+  const HWND focus = ::GetFocus();
+  auto it = std::find_if(ranked.begin(), ranked.end(), [focus](Unit* u) { return u->hwnd() == focus; });
+  std::size_t next = 0;
+  if (it != ranked.end()) {
+    const std::size_t at = static_cast<std::size_t>(it - ranked.begin());
+    next = backwards ? (at + ranked.size() - 1) % ranked.size() : (at + 1) % ranked.size();
+  } else if (backwards) {
+    next = ranked.size() - 1;
+  }
+  ::SetFocus(ranked[next]->hwnd());
+  return true;
+}
+
+bool FormWindow::PreTranslate(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !window_) return false;
+  if (msg.hwnd != hwnd() && !::IsChild(hwnd(), msg.hwnd)) return false;
+  switch (msg.wParam) {
+    case VK_ESCAPE:
+      // No unit of this program claims Esc for itself.
+      if (IsTrue(settings_.esc_closes) && !HasModifier()) {
+        ::SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+        return true;
+      }
+      return false;
+    case VK_TAB:
+      if (::GetKeyState(VK_CONTROL) & 0x8000 || ::GetKeyState(VK_MENU) & 0x8000) return false;
+      return MoveFocusByTab((::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    default:
+      return false;
+  }
+}
+
+void FormWindow::Paint(HWND hwnd) {
+  PaintScope paint(hwnd);
+  const HBRUSH brush = background_ ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
+  ::FillRect(paint.dc(), &paint.info().rcPaint, brush);
+}
+
+void FormWindow::DestroyUnits() {
+  for (auto& unit : units_) {
+    if (unit) unit->Destroy();
+  }
+  units_.clear();
+}
+
+LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Bind the object to its window as early as the system allows.
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  return self->HandleMessage(hwnd, message, wparam, lparam);
+}
+
+LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = 0;
+  if (ReflectToUnit(message, wparam, lparam, &result)) return result;
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // painted with the rest in WM_PAINT, without flicker
+    case WM_PAINT:
+      Paint(self);
+      return 0;
+    case WM_ACTIVATE:
+      // Give the focus back to the unit that had it when the user returns.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        const HWND focus = ::GetFocus();
+        focus_when_inactive_ = ::IsChild(self, focus) ? focus : nullptr;
+      } else if (focus_when_inactive_ && ::IsWindow(focus_when_inactive_) && !HIWORD(wparam)) {
+        ::SetFocus(focus_when_inactive_);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      DestroyUnits();
+      break;
+    case WM_NCDESTROY: {
+      ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
+      window_.forget();
+      const LRESULT r = ::DefWindowProcW(self, message, wparam, lparam);
+      if (on_destroyed_) on_destroyed_(this);  // may delete this
+      return r;
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(self, message, wparam, lparam);
+}
+
+}  // namespace qingwu::platform

@@ -1,0 +1,81 @@
+// The window kind (窗口): the top-level window built from a window
+// definition, and the host of the units on it. It loads the definition,
+// passes its units' messages back to them, and routes their events to the
+// bound handlers.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/event_dispatch.h"
+#include "model/unit_table.h"
+#include "platform/unit.h"
+
+namespace qingwu::platform {
+
+class FormWindow : public Unit {
+ public:
+  // `owner` is the platform's hidden window, used when the window must not
+  // have a taskbar button of its own.
+  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HWND owner);
+  ~FormWindow() override;
+
+  // Builds the window and its units and shows it. Returns false, leaving
+  // the process to report it, when the window or a unit cannot be made.
+  bool Load();
+
+  bool Create(HWND owner, DWORD style) override;
+
+  WindowId window_id() const { return definition_.id; }
+  Unit* FindUnit(UnitId id);
+  Unit* FindUnit(HWND hwnd);
+  template <typename Fn>
+  void ForEachUnit(Fn fn) {
+    for (auto& unit : units_) fn(*unit);
+  }
+
+  // Hands a control's message (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*,
+  // WM_DRAWITEM) to the unit it concerns. Parents of units call this.
+  bool ReflectToUnit(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+  // Keystrokes meant for the window or any unit pass here first.
+  bool PreTranslate(const MSG& msg);
+
+  void RaiseEvent(UnitId unit, EventIndex event);
+  // Units that are hidden because their tab page is not current.
+  void SetPageHidden(UnitId unit, bool hidden);
+
+  // Focus moves (Tab, a page switch, arrows) rank units by focus order and,
+  // among equal orders, from the last list entry to the first.
+  std::vector<Unit*> FocusRanked(bool (*accept)(Unit&, void*), void* context);
+
+  // The name of the unit that could not be created, for the error report.
+  const char* failed_unit_name() const { return failed_unit_name_; }
+
+  // Called by the framework when the window has been destroyed.
+  void SetDestroyedCallback(void (*callback)(FormWindow*)) { on_destroyed_ = callback; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
+  void Paint(HWND hwnd);
+  void DestroyUnits();
+  bool MoveFocusByTab(bool backwards);
+
+  const WindowDefinition& definition_;
+  const WindowSettings& settings_;
+  EventDispatcher& dispatcher_;
+  HWND owner_;
+  std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
+  std::vector<UnitId> page_hidden_;
+  UniqueIcon large_icon_;
+  UniqueIcon small_icon_;
+  UniqueBrush background_;  // only when the colour is not the system's
+  HWND focus_when_inactive_ = nullptr;
+  void (*on_destroyed_)(FormWindow*) = nullptr;
+  const char* failed_unit_name_ = "";
+};
+
+}  // namespace qingwu::platform

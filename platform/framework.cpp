@@ -1,0 +1,191 @@
+#include "platform/framework.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "model/event_dispatch.h"
+#include "model/platform_calls.h"
+#include "platform/form_window.h"
+#include "platform/program.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+
+namespace qingwu::platform {
+namespace {
+
+constexpr wchar_t kOwnerClass[] = L"QingwuOwner";
+constexpr char kTemplateError[] = "载入窗口模板数据段出错!";
+constexpr char kStartWindowError[] = "载入启动窗口失败";
+
+struct Definition {
+  const WindowDefinition* window;
+  std::unique_ptr<EventDispatcher> dispatcher;
+};
+
+// The platform's state for the life of the process; one GUI thread.
+class Framework final : public PlatformCalls {
+ public:
+  PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property, ElementIndex) override {
+    Unit* target = Find(window, unit);
+    return target ? target->Read(property) : PropertyValue();
+  }
+  void WriteProperty(WindowId window, UnitId unit, PropertyIndex property, ElementIndex,
+                     PropertyValue value) override {
+    if (Unit* target = Find(window, unit)) target->Write(property, value);
+  }
+  void OpenUrl(const char* url) override { platform::OpenUrl(url); }
+
+  Unit* Find(WindowId window, UnitId unit) {
+    FormWindow* form = FindLoadedWindow(window);
+    return form ? form->FindUnit(unit) : nullptr;
+  }
+
+  HANDLE heap = nullptr;
+  bool ole = false;
+  UniqueWindow owner;
+  std::vector<Definition> definitions;
+  std::vector<std::unique_ptr<FormWindow>> loaded;
+  bool loop_running = false;
+  int quit_code = 0;
+};
+
+Framework& State() {
+  static Framework framework;
+  return framework;
+}
+
+void OnWindowDestroyed(FormWindow* window) {
+  Framework& f = State();
+  auto it = std::find_if(f.loaded.begin(), f.loaded.end(), [window](auto& w) { return w.get() == window; });
+  if (it == f.loaded.end()) return;
+  std::unique_ptr<FormWindow> gone = std::move(*it);
+  f.loaded.erase(it);
+  if (f.loaded.empty() && f.loop_running) ::PostQuitMessage(0);
+}
+
+void SetCurrentDirectoryToProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  wchar_t* slash = std::max(wcsrchr(path, L'\\'), wcsrchr(path, L'/'));
+  if (slash == nullptr) return;
+  *slash = L'\0';
+  ::SetCurrentDirectoryW(path);
+}
+
+HWND CreateOwnerWindow() {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = kOwnerClass;
+  ::RegisterClassExW(&wc);
+  return ::CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           ::GetModuleHandleW(nullptr), nullptr);
+}
+
+void ReleaseResources() {
+  Framework& f = State();
+  InstallPlatformCalls(nullptr);
+  f.loaded.clear();
+  f.owner.reset();
+  if (f.ole) ::OleUninitialize();
+  f.ole = false;
+}
+
+}  // namespace
+
+FormWindow* FindLoadedWindow(WindowId window) {
+  for (auto& form : State().loaded) {
+    if (form->window_id() == window) return form.get();
+  }
+  return nullptr;
+}
+
+void Initialise() {
+  Framework& f = State();
+  // Allocations of the platform come from the process heap, through the
+  // C++ runtime; nothing needs a private heap.
+  f.heap = ::GetProcessHeap();
+  f.ole = SUCCEEDED(::OleInitialize(nullptr));
+  SetCurrentDirectoryToProgramFolder();
+  f.owner.reset(CreateOwnerWindow());
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  // Every unit kind reports through the same sink: the loaded window routes
+  // events to the dispatcher, and the shell command goes through OpenUrl.
+  InstallPlatformCalls(&f);
+
+  const HandlerTable handlers = ProgramHandlers();
+  for (const WindowDefinition* definition : ProgramWindowDefinitions()) {
+    if (definition == nullptr || !IsWellFormed(*definition)) {
+      RaiseFatalError({.message = kTemplateError, .first = 0, .second = 0});
+    }
+    f.definitions.push_back({definition, std::make_unique<EventDispatcher>(*definition, handlers)});
+  }
+}
+
+void LoadWindow(WindowId window) {
+  Framework& f = State();
+  auto it = std::find_if(f.definitions.begin(), f.definitions.end(),
+                         [window](const Definition& d) { return d.window->id == window; });
+  const FatalErrorDetails failure{.message = kStartWindowError,
+                                  .first = static_cast<std::int32_t>(window),
+                                  .second = 0,
+                                  .first_is_window = true};
+  if (it == f.definitions.end()) RaiseFatalError(failure);
+
+  f.loaded.push_back(std::make_unique<FormWindow>(*it->window, *it->dispatcher, f.owner.get()));
+  FormWindow* form = f.loaded.back().get();
+  form->SetDestroyedCallback(&OnWindowDestroyed);
+  if (!form->Load()) {
+    FatalErrorDetails details = failure;
+    const auto* settings = std::get<const WindowSettings*>(it->window->units[0].settings);
+    details.window_name = settings->title;
+    details.unit_name = form->failed_unit_name();
+    RaiseFatalError(details);
+  }
+}
+
+void RunMessageLoop() {
+  Framework& f = State();
+  f.loop_running = true;
+  if (f.loaded.empty()) return;
+  MSG msg;
+  BOOL got;
+  while ((got = ::GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) break;
+    bool handled = false;
+    for (auto& form : f.loaded) {
+      if (form->PreTranslate(msg)) {
+        handled = true;
+        break;
+      }
+    }
+    if (handled) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  if (got == 0) f.quit_code = static_cast<int>(msg.wParam);
+  f.loop_running = false;
+}
+
+int Shutdown() {
+  ReleaseResources();
+  return State().quit_code;
+}
+
+void RaiseFatalError(const FatalErrorDetails& details) {
+  for (Definition& d : State().definitions) d.dispatcher->Suspend();
+  const std::wstring text = Widen(ComposeFatalErrorText(details).c_str());
+  ::MessageBoxW(nullptr, text.c_str(), Widen("错误").c_str(), MB_OK | MB_ICONERROR);
+  ReleaseResources();
+  ::ExitProcess(static_cast<UINT>(-1));
+}
+
+}  // namespace qingwu::platform

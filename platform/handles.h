@@ -1,0 +1,126 @@
+// Owning types for GDI and USER handles. Each owns exactly one handle, cannot
+// be copied, never converts to the raw handle implicitly, and frees it with
+// the matching call. A test build (QINGWU_COUNT_HANDLES) counts the live ones
+// so a soak run can show that nothing leaks.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace qingwu::platform {
+
+struct LiveHandles {
+  long gdi = 0;   // fonts, brushes, bitmaps, memory DCs
+  long user = 0;  // windows, icons
+};
+// The counts, kept only in a test build; zeros otherwise.
+LiveHandles CountLiveHandles();
+
+namespace detail {
+void CountGdi(int delta);
+void CountUser(int delta);
+}  // namespace detail
+
+template <typename Traits>
+class Unique {
+ public:
+  using Handle = typename Traits::Handle;
+
+  Unique() = default;
+  explicit Unique(Handle handle) : handle_(handle) {
+    if (handle_) Traits::Count(+1);
+  }
+  ~Unique() { reset(); }
+  Unique(Unique&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Unique& operator=(Unique&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  Unique(const Unique&) = delete;
+  Unique& operator=(const Unique&) = delete;
+
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+  void reset(Handle handle = nullptr) {
+    if (handle_) {
+      Traits::Free(handle_);
+      Traits::Count(-1);
+    }
+    handle_ = handle;
+    if (handle_) Traits::Count(+1);
+  }
+  // For a handle that the system has already destroyed (a window after
+  // WM_NCDESTROY): forget it without freeing it again.
+  void forget() {
+    if (handle_) Traits::Count(-1);
+    handle_ = nullptr;
+  }
+
+ private:
+  Handle handle_ = nullptr;
+};
+
+template <typename H>
+struct GdiTraits {
+  using Handle = H;
+  static void Free(H h) { ::DeleteObject(h); }
+  static void Count(int d) { detail::CountGdi(d); }
+};
+struct DcTraits {
+  using Handle = HDC;
+  static void Free(HDC h) { ::DeleteDC(h); }
+  static void Count(int d) { detail::CountGdi(d); }
+};
+struct WindowTraits {
+  using Handle = HWND;
+  static void Free(HWND h) { ::DestroyWindow(h); }
+  static void Count(int d) { detail::CountUser(d); }
+};
+struct IconTraits {
+  using Handle = HICON;
+  static void Free(HICON h) { ::DestroyIcon(h); }
+  static void Count(int d) { detail::CountUser(d); }
+};
+
+using UniqueFont = Unique<GdiTraits<HFONT>>;
+using UniqueBrush = Unique<GdiTraits<HBRUSH>>;
+using UniqueBitmap = Unique<GdiTraits<HBITMAP>>;
+using UniqueMemoryDc = Unique<DcTraits>;
+using UniqueWindow = Unique<WindowTraits>;
+using UniqueIcon = Unique<IconTraits>;
+
+// Selects an object into a DC for a scope and puts the previous one back.
+class SelectObjectScope {
+ public:
+  SelectObjectScope(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
+  ~SelectObjectScope() { ::SelectObject(dc_, previous_); }
+  SelectObjectScope(const SelectObjectScope&) = delete;
+  SelectObjectScope& operator=(const SelectObjectScope&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// BeginPaint/EndPaint as a scope.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window) { dc_ = ::BeginPaint(window, &ps_); }
+  ~PaintScope() { ::EndPaint(window_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC dc() const { return dc_; }
+  const PAINTSTRUCT& info() const { return ps_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  PAINTSTRUCT ps_{};
+};
+
+}  // namespace qingwu::platform

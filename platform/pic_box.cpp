@@ -1,0 +1,118 @@
+#include "platform/pic_box.h"
+
+#include <algorithm>
+
+#include "platform/gdi_helpers.h"
+
+namespace qingwu::platform {
+namespace {
+
+constexpr wchar_t kClass[] = L"QingwuPicBox";
+
+struct Target {
+  int x, y, width, height;
+};
+
+Target PictureTarget(Choice mode, int client_width, int client_height, int width, int height) {
+  switch (mode) {
+    case 1:  // stretched over the client area
+      return {0, 0, client_width, client_height};
+    case 2: {  // centred, shrunk with its proportions kept when too large
+      int w = width, h = height;
+      if (w > client_width || h > client_height) {
+        if (static_cast<long long>(client_width) * h > static_cast<long long>(client_height) * w) {
+          w = static_cast<int>(static_cast<long long>(w) * client_height / h);
+          h = client_height;
+        } else {
+          h = static_cast<int>(static_cast<long long>(h) * client_width / w);
+          w = client_width;
+        }
+      }
+      return {(client_width - w) / 2, (client_height - h) / 2, w, h};
+    }
+    default:  // natural size at the top-left corner
+      return {0, 0, width, height};
+  }
+}
+
+}  // namespace
+
+PicBoxUnit::PicBoxUnit(const UnitEntry& entry, const PicBoxSettings& settings, FormWindow& form)
+    : Unit(entry, form), settings_(settings) {}
+
+bool PicBoxUnit::Create(HWND parent, DWORD style) {
+  WNDCLASSEXW wc{sizeof wc};
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  if (!::GetClassInfoExW(instance, kClass, &wc)) {
+    wc = {sizeof wc};
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = &PicBoxUnit::WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
+    wc.lpszClassName = kClass;
+    if (!::RegisterClassExW(&wc)) return false;
+  }
+  DWORD ex_style = 0;
+  switch (settings_.border) {
+    case 1: ex_style = WS_EX_CLIENTEDGE; break;      // sunken
+    case 2: ex_style = WS_EX_DLGMODALFRAME; break;   // raised
+    case 3: ex_style = WS_EX_STATICEDGE; break;      // shallow sunken
+    case 4: style |= WS_DLGFRAME; break;             // framed
+    case 5: style |= WS_BORDER; break;               // single line
+    default: break;
+  }
+  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
+  picture_ = MakeDeviceBitmap(settings_.picture);
+  const UnitRect& r = entry().rect;
+  window_.reset(::CreateWindowExW(ex_style, kClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
+                                  r.width, r.height, parent, nullptr, instance, this));
+  return static_cast<bool>(window_);
+}
+
+LRESULT CALLBACK PicBoxUnit::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<PicBoxUnit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills the background
+    case WM_PAINT:
+      if (self) {
+        self->Paint(hwnd);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void PicBoxUnit::Paint(HWND hwnd) {
+  PaintScope paint(hwnd);
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  ::FillRect(paint.dc(), &client, background_.get());
+  if (!picture_.bitmap) return;
+
+  const Target t = PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width,
+                                 picture_.height);
+  const HDC screen = ::GetDC(nullptr);
+  const bool deep = ::GetDeviceCaps(screen, BITSPIXEL) > 16;
+  ::ReleaseDC(nullptr, screen);
+  ::SetStretchBltMode(paint.dc(), deep ? HALFTONE : COLORONCOLOR);
+  if (deep) ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE
+
+  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  SelectObjectScope select(memory.get(), picture_.bitmap.get());
+  ::StretchBlt(paint.dc(), t.x, t.y, t.width, t.height, memory.get(), 0, 0, picture_.width, picture_.height,
+               SRCCOPY);
+}
+
+}  // namespace qingwu::platform

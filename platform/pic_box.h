@@ -1,0 +1,27 @@
+// The picture box kind (图片框): fills itself with a background colour and
+// draws one stored picture over it.
+#pragma once
+
+#include "platform/device_bitmap.h"
+#include "platform/unit.h"
+
+namespace qingwu::platform {
+
+class PicBoxUnit : public Unit {
+ public:
+  PicBoxUnit(const UnitEntry& entry, const PicBoxSettings& settings, FormWindow& form);
+
+  bool Create(HWND parent, DWORD style) override;
+
+  bool has_picture() const { return static_cast<bool>(picture_.bitmap); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  void Paint(HWND hwnd);
+
+  const PicBoxSettings& settings_;
+  UniqueBrush background_;
+  DeviceBitmap picture_;  // decoded once, at creation
+};
+
+}  // namespace qingwu::platform

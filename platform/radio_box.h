@@ -1,0 +1,34 @@
+// The radio box kind (单选框): a system automatic radio button.
+#pragma once
+
+#include "platform/gdi_helpers.h"
+#include "platform/unit.h"
+
+namespace qingwu::platform {
+
+class RadioBoxUnit : public Unit {
+ public:
+  RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& settings, FormWindow& form);
+
+  bool Create(HWND parent, DWORD style) override;
+  bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool CanTakeFocus() const override { return true; }
+
+  bool checked() const;
+  void SetChecked(bool checked);
+
+ protected:
+  PropertyValue ReadOwn(PropertyIndex property) override;
+  void WriteOwn(PropertyIndex property, PropertyValue value) override;
+  bool OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  void MoveByArrow(bool forward);
+
+  const RadioBoxSettings& settings_;
+  UnitFont font_;
+  UniqueBrush background_;
+  bool focus_arriving_ = false;
+};
+
+}  // namespace qingwu::platform

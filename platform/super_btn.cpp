@@ -1,0 +1,199 @@
+#include "platform/super_btn.h"
+
+#include <commctrl.h>
+
+#include "platform/text.h"
+
+namespace qingwu::platform {
+namespace {
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+  ::SetBkColor(dc, colour);
+  ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+}
+
+// One line of an edge, one pixel wide.
+void Line(HDC dc, int left, int top, int right, int bottom, int colour_index) {
+  FillSolid(dc, RECT{left, top, right, bottom}, ::GetSysColor(colour_index));
+}
+
+// A 1-pixel edge: top and left in one colour, bottom and right in another.
+void Edge(HDC dc, const RECT& r, int top_left, int bottom_right) {
+  Line(dc, r.left, r.top, r.right - 1, r.top + 1, top_left);
+  Line(dc, r.left, r.top, r.left + 1, r.bottom - 1, top_left);
+  Line(dc, r.left, r.bottom - 1, r.right, r.bottom, bottom_right);
+  Line(dc, r.right - 1, r.top, r.right, r.bottom, bottom_right);
+}
+
+}  // namespace
+
+SuperBtnUnit::SuperBtnUnit(const UnitEntry& entry, const SuperBtnSettings& settings, FormWindow& form)
+    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+
+SuperBtnUnit::~SuperBtnUnit() { tooltip_.reset(); }
+
+bool SuperBtnUnit::Create(HWND parent, DWORD style) {
+  bk_out_ = ResolveBackground(settings_.bk_color_out);
+  bk_in_ = ResolveBackground(settings_.bk_color_in);
+  bk_focus_ = ResolveBackground(settings_.bk_color_focus);
+  pic_out_ = MakeDeviceBitmap(settings_.pic_out);
+  pic_in_ = MakeDeviceBitmap(settings_.pic_in);
+
+  // The window text is not drawn (the button paints itself); it names the
+  // button for screen readers, so a picture-only button takes its tooltip.
+  const Text name = (settings_.caption && *settings_.caption) ? settings_.caption : settings_.tool_tip;
+  style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
+  if (!CreateChild(0, L"BUTTON", Widen(name).c_str(), style, parent, true)) return false;
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (settings_.tool_tip && *settings_.tool_tip) CreateTooltip();
+  return true;
+}
+
+void SuperBtnUnit::CreateTooltip() {
+  tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
+                                   nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  if (!tooltip_) return;
+  std::wstring text = Widen(settings_.tool_tip);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd());
+  tool.lpszText = text.data();
+  ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+void SuperBtnUnit::SetLit(bool lit) {
+  if (lit_ == lit) return;
+  lit_ = lit;
+  ::InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+bool SuperBtnUnit::OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    MSG relay{hwnd(), message, wparam, lparam, ::GetMessageTime(), {}};
+    ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+  }
+  switch (message) {
+    case WM_LBUTTONDBLCLK:
+      // Owner-drawn buttons report a quick second click as a double click;
+      // every click is a click here.
+      *result = ::DefSubclassProc(hwnd(), WM_LBUTTONDOWN, wparam, lparam);
+      return true;
+    case WM_MOUSEMOVE:
+      if (settings_.btn_style == kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
+        SetLit(true);
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
+        ::TrackMouseEvent(&track);
+      }
+      return false;
+    case WM_MOUSELEAVE:
+    case WM_KILLFOCUS:
+    case WM_CANCELMODE:
+      SetLit(false);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool SuperBtnUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  switch (message) {
+    case WM_DRAWITEM:
+      Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      *result = TRUE;
+      return true;
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) RaiseEvent(kClickEvent);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
+  const RECT whole = item.rcItem;
+  const int width = whole.right - whole.left;
+  const int height = whole.bottom - whole.top;
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  const bool focused = (item.itemState & ODS_FOCUS) != 0;
+  const bool raised = settings_.btn_style == kRaised;
+  const bool lit = lit_ && !raised;
+
+  // Painted off-screen and copied in one go, so a press does not flicker.
+  UniqueMemoryDc dc(::CreateCompatibleDC(item.hDC));
+  UniqueBitmap buffer(::CreateCompatibleBitmap(item.hDC, width, height));
+  SelectObjectScope select_buffer(dc.get(), buffer.get());
+  RECT rect{0, 0, width, height};
+
+  if (raised && focused) {
+    FillSolid(dc.get(), rect, RGB(0, 0, 0));
+    ::InflateRect(&rect, -1, -1);
+  }
+  FillSolid(dc.get(), rect, (lit || pressed) ? bk_in_ : focused ? bk_focus_ : bk_out_);
+
+  if (raised) {
+    if (pressed) {
+      Edge(dc.get(), rect, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
+    } else {
+      Edge(dc.get(), rect, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+      RECT inner = rect;
+      ::InflateRect(&inner, -1, -1);
+      Edge(dc.get(), inner, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+    }
+  } else if (IsTrue(settings_.draw_border)) {
+    if (pressed) {
+      Edge(dc.get(), rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    } else if (lit) {
+      Edge(dc.get(), rect, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    }
+  }
+
+  const int shift = pressed ? 1 : 0;  // pressed content moves right and down
+  const DeviceBitmap& picture = (lit || pressed) && pic_in_.bitmap ? pic_in_ : pic_out_;
+  const bool has_caption = settings_.caption && *settings_.caption;
+  RECT text_area{shift, shift, width + shift, height + shift};
+  if (picture.bitmap) {
+    const Colour transparent = &picture == &pic_in_ ? settings_.trans_color_in : settings_.trans_color_out;
+    const COLORREF key = transparent == kDefaultColour ? picture.top_left : static_cast<COLORREF>(transparent);
+    int x = (width - picture.width) / 2;
+    if (has_caption) {
+      x = (width - picture.width) / 4;  // picture left, text right
+      text_area.left = x + picture.width + shift;
+    }
+    const int y = (height - picture.height) / 2;
+    UniqueMemoryDc source(::CreateCompatibleDC(item.hDC));
+    SelectObjectScope select_picture(source.get(), picture.bitmap.get());
+    ::GdiTransparentBlt(dc.get(), x + shift, y + shift, picture.width, picture.height, source.get(), 0, 0,
+                        picture.width, picture.height, key);
+  }
+
+  if (has_caption) {
+    const std::wstring caption = Widen(settings_.caption);
+    const Colour fg = (lit || pressed) ? settings_.fg_color_in : focused ? settings_.fg_color_focus
+                                                                         : settings_.fg_color_out;
+    SelectObjectScope select_font(dc.get(), font_.get());
+    ::SetBkMode(dc.get(), TRANSPARENT);
+    ::SetTextColor(dc.get(), static_cast<COLORREF>(fg));
+    // Word-wrapped, each line centred, the block centred vertically.
+    RECT measure = text_area;
+    ::DrawTextW(dc.get(), caption.c_str(), -1, &measure, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+    const int block = measure.bottom - measure.top;
+    RECT place = text_area;
+    place.top = text_area.top + (text_area.bottom - text_area.top - block) / 2;
+    place.bottom = place.top + block;
+    ::DrawTextW(dc.get(), caption.c_str(), -1, &place, DT_WORDBREAK | DT_CENTER);
+  }
+
+  if (focused && (raised || IsTrue(settings_.draw_focus))) {
+    RECT focus{3, 3, width - 3, height - 3};
+    ::SetTextColor(dc.get(), RGB(0, 0, 0));
+    ::SetBkColor(dc.get(), RGB(255, 255, 255));
+    ::DrawFocusRect(dc.get(), &focus);
+  }
+  ::BitBlt(item.hDC, whole.left, whole.top, width, height, dc.get(), 0, 0, SRCCOPY);
+}
+
+}  // namespace qingwu::platform

@@ -1,0 +1,125 @@
+#include "platform/tab.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/form_window.h"
+#include "platform/text.h"
+
+namespace qingwu::platform {
+
+TabUnit::TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form)
+    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+
+bool TabUnit::Create(HWND parent, DWORD style) {
+  static constexpr DWORD kPlacement[] = {0, TCS_BOTTOM, TCS_VERTICAL, TCS_VERTICAL | TCS_RIGHT};
+  if (settings_.tab_placement >= 0 && settings_.tab_placement < 4) style |= kPlacement[settings_.tab_placement];
+  if (IsTrue(settings_.multi_line_tabs)) style |= TCS_MULTILINE;
+  // Clipping the page's units keeps page switches from flickering.
+  if (!CreateChild(0, WC_TABCONTROLW, L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, true)) return false;
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+
+  int index = 0;
+  for (Text caption : settings_.pages) {
+    std::wstring text = Widen(caption);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    ::SendMessageW(hwnd(), TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+  }
+  if (index > 0) {
+    const int page = std::clamp(settings_.current_page, 0, index - 1);
+    ::SendMessageW(hwnd(), TCM_SETCURSEL, page, 0);
+  }
+  return true;
+}
+
+int TabUnit::current_page() const {
+  return static_cast<int>(::SendMessageW(hwnd(), TCM_GETCURSEL, 0, 0));
+}
+
+void TabUnit::OnWindowUp() { ApplyPage(current_page()); }
+
+void TabUnit::ApplyPage(int page) {
+  const auto children = entry().children;
+  Unit* focus_target = nullptr;
+  int current = 0;
+  for (UnitId child : children) {
+    if (child == kPageSeparator) {
+      ++current;
+      continue;
+    }
+    Unit* unit = form().FindUnit(child);
+    if (unit == nullptr) continue;
+    if (current != page) {
+      form().SetPageHidden(child, true);
+      unit->ShowWindowNoActivate(false);
+    }
+  }
+  current = 0;
+  for (UnitId child : children) {
+    if (child == kPageSeparator) {
+      ++current;
+      continue;
+    }
+    Unit* unit = form().FindUnit(child);
+    if (unit == nullptr || current != page) continue;
+    form().SetPageHidden(child, false);
+    if (unit->visible_property()) unit->ShowWindowNoActivate(true);
+    // Lowest focus order wins; among equals, the first in the page's list.
+    if (unit->CanTakeFocus() && ::IsWindowEnabled(unit->hwnd()) &&
+        (focus_target == nullptr || unit->entry().focus_order < focus_target->entry().focus_order)) {
+      focus_target = unit;
+    }
+  }
+  if (focus_target) ::SetFocus(focus_target->hwnd());
+}
+
+bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
+  if (message != WM_NOTIFY) return false;
+  switch (reinterpret_cast<const NMHDR*>(lparam)->code) {
+    case NM_CLICK:
+      RaiseEvent(kTabClicked);
+      return false;
+    case TCN_SELCHANGING:
+      RaiseEvent(kPageChanging);  // nothing in this program refuses a change
+      *result = FALSE;
+      return true;
+    case TCN_SELCHANGE:
+      ApplyPage(current_page());
+      RaiseEvent(kPageChanged);
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TabUnit::OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  // The units on the pages are children of the tab control; their colour
+  // requests and notifications go back to them.
+  return form().ReflectToUnit(message, wparam, lparam, result);
+}
+
+PropertyValue TabUnit::ReadOwn(PropertyIndex property) {
+  switch (property) {
+    case KindProperty(0): return PropertyValue::Integer(settings_.tab_placement);
+    case KindProperty(1): return PropertyValue::Integer(settings_.multi_line_tabs);
+    case KindProperty(4): return PropertyValue::Integer(current_page());
+    case KindProperty(5): return PropertyValue::Integer(settings_.hide_tab_headers);
+    case KindProperty(6): return PropertyValue::Integer(settings_.fill_background);
+    case KindProperty(7): return PropertyValue::Integer(static_cast<std::int32_t>(settings_.background_colour));
+    default: return {};
+  }
+}
+
+void TabUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
+  if (property != KindProperty(4)) return;  // only the current page changes at run time
+  const int count = static_cast<int>(::SendMessageW(hwnd(), TCM_GETITEMCOUNT, 0, 0));
+  if (count == 0) return;
+  ::SendMessageW(hwnd(), TCM_SETCURSEL, std::clamp(value.AsInteger(), 0, count - 1), 0);
+  ApplyPage(current_page());
+}
+
+}  // namespace qingwu::platform

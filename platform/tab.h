@@ -1,0 +1,38 @@
+// The tab control kind (选择夹): a system tab control whose pages show and
+// hide the units the definition lists on them.
+#pragma once
+
+#include "platform/gdi_helpers.h"
+#include "platform/unit.h"
+
+namespace qingwu::platform {
+
+class TabUnit : public Unit {
+ public:
+  TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form);
+
+  bool Create(HWND parent, DWORD style) override;
+  void OnWindowUp() override;
+  bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool CanTakeFocus() const override { return true; }
+
+  int current_page() const;
+
+  // Events of the kind.
+  static constexpr EventIndex kTabClicked = 0;
+  static constexpr EventIndex kPageChanging = 1;
+  static constexpr EventIndex kPageChanged = 2;
+
+ protected:
+  PropertyValue ReadOwn(PropertyIndex property) override;
+  void WriteOwn(PropertyIndex property, PropertyValue value) override;
+  bool OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  void ApplyPage(int page);
+
+  const TabSettings& settings_;
+  UnitFont font_;
+};
+
+}  // namespace qingwu::platform

@@ -1,0 +1,127 @@
+#include "platform/trans_label.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace qingwu::platform {
+namespace {
+
+constexpr wchar_t kClass[] = L"QingwuTransLabel";
+
+}  // namespace
+
+TransLabelUnit::TransLabelUnit(const UnitEntry& entry, const TransLabelSettings& settings, FormWindow& form)
+    : Unit(entry, form), settings_(settings), caption_(settings.caption ? settings.caption : "") {
+  settings_.caption = nullptr;  // caption_ holds it
+}
+
+bool TransLabelUnit::Create(HWND parent, DWORD style) {
+  WNDCLASSEXW wc{sizeof wc};
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  if (!::GetClassInfoExW(instance, kClass, &wc)) {
+    wc = {sizeof wc};
+    wc.lpfnWndProc = &TransLabelUnit::WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));  // erasing paints nothing
+    wc.lpszClassName = kClass;
+    if (!::RegisterClassExW(&wc)) return false;
+  }
+  font_ = std::make_unique<UnitFont>(settings_.font);
+  const UnitRect& r = entry().rect;
+  // WS_EX_TRANSPARENT: what lies beneath is painted first and shows through.
+  window_.reset(::CreateWindowExW(WS_EX_TRANSPARENT, kClass, Widen(caption_.c_str()).c_str(),
+                                  style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top, r.width, r.height,
+                                  parent, nullptr, instance, this));
+  return static_cast<bool>(window_);
+}
+
+LRESULT CALLBACK TransLabelUnit::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TransLabelUnit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_PAINT:
+      if (self) {
+        self->Paint(hwnd);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void TransLabelUnit::Paint(HWND hwnd) {
+  PaintScope paint(hwnd);
+  const int length = ::GetWindowTextLengthW(hwnd);
+  if (length == 0) return;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd, text.data(), length + 1)));
+
+  static constexpr UINT kHorizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  static constexpr UINT kVertical[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
+  UINT format = kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)] | DT_NOCLIP;
+  if (IsTrue(settings_.word_wrap)) {
+    format |= DT_WORDBREAK;
+  } else {
+    format |= DT_SINGLELINE | kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
+  }
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  SelectObjectScope font(paint.dc(), font_->get());
+  ::SetBkMode(paint.dc(), TRANSPARENT);
+  ::SetTextColor(paint.dc(), static_cast<COLORREF>(settings_.text_colour));
+  ::DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &client, format);
+}
+
+void TransLabelUnit::RepaintAfterChange() {
+  const HWND label = hwnd();
+  if (!label || !::IsWindowVisible(label)) return;
+  const HWND parent = ::GetParent(label);
+  RECT area;
+  ::GetWindowRect(label, &area);
+  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
+  // The parent's background and any unit overlapping the label, then the
+  // label itself over them, all before the write returns.
+  ::RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ::InvalidateRect(label, nullptr, FALSE);
+  ::UpdateWindow(label);
+}
+
+PropertyValue TransLabelUnit::ReadOwn(PropertyIndex property) {
+  switch (property) {
+    case KindProperty(0): return PropertyValue::Text(caption_.c_str());
+    case KindProperty(1): return PropertyValue::Integer(settings_.text_effect);
+    case KindProperty(3): return PropertyValue::Integer(static_cast<std::int32_t>(settings_.text_colour));
+    case KindProperty(4): return PropertyValue::Integer(settings_.horizontal_alignment);
+    case KindProperty(5): return PropertyValue::Integer(settings_.word_wrap);
+    case KindProperty(6): return PropertyValue::Integer(settings_.vertical_alignment);
+    default: return {};
+  }
+}
+
+void TransLabelUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
+  switch (property) {
+    case KindProperty(0):
+      caption_ = value.AsText();
+      ::SetWindowTextW(hwnd(), Widen(caption_.c_str()).c_str());
+      break;
+    case KindProperty(1): settings_.text_effect = value.AsInteger(); break;
+    case KindProperty(3): settings_.text_colour = static_cast<Colour>(value.AsInteger()); break;
+    case KindProperty(4): settings_.horizontal_alignment = value.AsInteger(); break;
+    case KindProperty(5): settings_.word_wrap = value.AsBoolean() ? 1 : 0; break;
+    case KindProperty(6): settings_.vertical_alignment = value.AsInteger(); break;
+    default: return;  // the font is fixed by the definition in this program
+  }
+  RepaintAfterChange();
+}
+
+}  // namespace qingwu::platform

@@ -1,0 +1,36 @@
+// The transparent label kind (透明标签): a child window with no background
+// of its own that draws one text over whatever lies beneath it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gdi_helpers.h"
+#include "platform/unit.h"
+
+namespace qingwu::platform {
+
+class TransLabelUnit : public Unit {
+ public:
+  TransLabelUnit(const UnitEntry& entry, const TransLabelSettings& settings, FormWindow& form);
+
+  bool Create(HWND parent, DWORD style) override;
+
+ protected:
+  PropertyValue ReadOwn(PropertyIndex property) override;
+  void WriteOwn(PropertyIndex property, PropertyValue value) override;
+  void OnMoved() override { RepaintAfterChange(); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  void Paint(HWND hwnd);
+  // Restores what lies under the label, then draws the caption over it, at
+  // once: nothing of a previous caption may remain.
+  void RepaintAfterChange();
+
+  TransLabelSettings settings_;  // a copy: run-time writes change it
+  std::string caption_;
+  std::unique_ptr<UnitFont> font_;
+};
+
+}  // namespace qingwu::platform

@@ -1,0 +1,82 @@
+// The base of every unit kind: one child window made from one entry of the
+// window definition, with the common properties every kind shares.
+#pragma once
+
+#include <windows.h>
+
+#include "model/ids.h"
+#include "model/property_value.h"
+#include "model/unit_table.h"
+#include "platform/handles.h"
+
+namespace qingwu::platform {
+
+class FormWindow;
+
+class Unit {
+ public:
+  Unit(const UnitEntry& entry, FormWindow& form) : entry_(entry), form_(form) {}
+  virtual ~Unit();
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  // Creates the unit's window as a child of `parent`, hidden, at its stored
+  // rectangle. `style` carries WS_DISABLED / WS_TABSTOP from the entry.
+  // Returns false when the window cannot be made.
+  virtual bool Create(HWND parent, DWORD style) = 0;
+
+  // Called once the form window is shown, last entry first.
+  virtual void OnWindowUp() {}
+
+  // Messages about this unit that its parent passes back to it
+  // (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*, WM_DRAWITEM). Returns whether the
+  // unit answered, with the answer in *result.
+  virtual bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+  // Whether the unit's kind can hold the keyboard focus.
+  virtual bool CanTakeFocus() const { return false; }
+
+  PropertyValue Read(PropertyIndex property);
+  void Write(PropertyIndex property, PropertyValue value);
+
+  // Shows or hides the window without activating it. The visible property
+  // is separate: a tab page hides its units without changing it.
+  void ShowWindowNoActivate(bool show);
+  bool visible_property() const { return visible_; }
+
+  HWND hwnd() const { return window_.get(); }
+  const UnitEntry& entry() const { return entry_; }
+  UnitId id() const { return entry_.id; }
+
+  // Teardown in order: stop taking messages, then destroy the window.
+  void Destroy();
+
+ protected:
+  virtual PropertyValue ReadOwn(PropertyIndex property);
+  virtual void WriteOwn(PropertyIndex property, PropertyValue value);
+  // Called after the common geometry properties moved the window.
+  virtual void OnMoved() {}
+
+  // Creates the child window and keeps it; the subclass procedure, when
+  // `subclass` is set, routes its messages to OnSubclassMessage.
+  bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
+                   HWND parent, bool subclass);
+  // Messages of a subclassed system control. Returning false passes the
+  // message on to the control.
+  virtual bool OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+  void RaiseEvent(EventIndex event);
+  FormWindow& form() const { return form_; }
+
+  UniqueWindow window_;
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+  const UnitEntry& entry_;
+  FormWindow& form_;
+  bool visible_ = true;
+  bool subclassed_ = false;
+};
+
+}  // namespace qingwu::platform

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the picture loader's libFuzzer target with clang and runs it.
+# Usage: scripts/fuzz.sh [SECONDS]   (default 60)
+# Fails when the fuzzer finds a crash, leak, timeout or sanitizer report;
+# the offending input is left in build/fuzz/artifacts/.
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/fuzz"
+corpus="$build/corpus"
+artifacts="$build/artifacts"
+
+generator=()
+if command -v ninja >/dev/null; then generator=(-G Ninja); fi
+
+CC=clang-14 CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" \
+  "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build"
+
+mkdir -p "$corpus" "$artifacts"
+cp "$root"/tests/fuzz/seeds/* "$corpus"/
+for picture in chat_button.png contact_qr.jpg; do
+  if [[ -f "$root/resources/$picture" ]]; then
+    cp "$root/resources/$picture" "$corpus/"
+  fi
+done
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+"$build/picture_fuzz" \
+  -max_total_time="$seconds" \
+  -timeout=10 \
+  -rss_limit_mb=2048 \
+  -print_final_stats=1 \
+  -dict="$root/tests/fuzz/picture.dict" \
+  -artifact_prefix="$artifacts/" \
+  "$corpus"

@@ -1,0 +1,208 @@
+# shellcheck shell=bash
+# Sourced by the test and tooling scripts: a private X display, private Wine
+# prefixes, URL-protocol logging and the locale for each run. Nothing here uses
+# ~/.wine; every Wine command gets an explicit WINEPREFIX.
+#
+#   source scripts/wine-env.sh
+#   qingwu_start_display                 # private Xvfb unless a DISPLAY is kept
+#   qingwu_make_prefix "$dir"            # fresh win32 prefix, exported as WINEPREFIX
+#   qingwu_register_url_logger "$dir" 'C:\logger.exe'
+#   qingwu_locale zh                     # or en
+#   wine prog.exe
+#
+# Sourcing installs qingwu_cleanup as the EXIT trap when none is set; a script
+# with its own EXIT trap must call qingwu_cleanup from it. Bash runs no EXIT
+# trap of the parent in a ( subshell ): source this file inside the subshell
+# that starts the display, or call qingwu_cleanup there.
+
+QINGWU_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QINGWU_XVFB_PID=${QINGWU_XVFB_PID:-}
+QINGWU_PREFIXES=()
+
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install prompts in fresh prefixes.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEARCH=win32
+
+# Starts a private Xvfb when QINGWU_HEADLESS=1 or there is no DISPLAY, and
+# exports DISPLAY; otherwise keeps the user's display.
+qingwu_start_display() {
+  if [[ ${QINGWU_HEADLESS:-} != 1 && -n ${DISPLAY:-} ]]; then
+    return 0
+  fi
+  if [[ -n $QINGWU_XVFB_PID ]] && kill -0 "$QINGWU_XVFB_PID" 2>/dev/null; then
+    return 0
+  fi
+  local tmp
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/qingwu-xvfb.XXXXXX")
+  # -displayfd lets the server pick a free display number itself, so parallel
+  # runs cannot race for the same one; it writes the number once it listens.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
+  QINGWU_XVFB_PID=$!
+  local i n=
+  for ((i = 0; i < 200; i++)); do
+    n=$(head -n1 "$tmp/display" 2>/dev/null || true)
+    [[ -n $n ]] && break
+    if ! kill -0 "$QINGWU_XVFB_PID" 2>/dev/null; then
+      echo "wine-env: Xvfb exited at start:" >&2
+      cat "$tmp/xvfb.log" >&2
+      QINGWU_XVFB_PID=
+      rm -rf "$tmp"
+      return 1
+    fi
+    sleep 0.05
+  done
+  if [[ -z $n ]]; then
+    echo "wine-env: Xvfb gave no display number" >&2
+    qingwu_stop_display
+    rm -rf "$tmp"
+    return 1
+  fi
+  export DISPLAY=":$n"
+  for ((i = 0; i < 200; i++)); do
+    if xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+      rm -rf "$tmp"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "wine-env: Xvfb on $DISPLAY does not answer" >&2
+  qingwu_stop_display
+  rm -rf "$tmp"
+  return 1
+}
+
+qingwu_stop_display() {
+  [[ -n $QINGWU_XVFB_PID ]] || return 0
+  kill "$QINGWU_XVFB_PID" 2>/dev/null || true
+  local i
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$QINGWU_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -9 "$QINGWU_XVFB_PID" 2>/dev/null || true
+  wait "$QINGWU_XVFB_PID" 2>/dev/null || true
+  QINGWU_XVFB_PID=
+}
+
+# Remembers DIR as a prefix whose Wine processes cleanup ends.
+_qingwu_track_prefix() {
+  local p
+  for p in "${QINGWU_PREFIXES[@]}"; do
+    [[ $p == "$1" ]] && return 0
+  done
+  QINGWU_PREFIXES+=("$1")
+}
+
+# Uses an existing prefix DIR: exports it as WINEPREFIX and ends its Wine
+# processes at cleanup.
+qingwu_use_prefix() {
+  local dir
+  dir=$(realpath -m "${1:?usage: qingwu_use_prefix DIR}")
+  export WINEPREFIX="$dir"
+  _qingwu_track_prefix "$dir"
+}
+
+# Makes a fresh 32-bit prefix in DIR (an old prefix there is replaced) and
+# exports it as WINEPREFIX.
+qingwu_make_prefix() {
+  local dir
+  dir=$(realpath -m "${1:?usage: qingwu_make_prefix DIR}")
+  if [[ -e $dir ]]; then
+    # Only ever delete what looks like a Wine prefix or an empty folder.
+    if [[ -f $dir/system.reg || -z $(ls -A "$dir" 2>/dev/null) ]]; then
+      WINEPREFIX="$dir" wineserver -k 2>/dev/null || true
+      rm -rf "$dir"
+    else
+      echo "wine-env: $dir exists and is not a Wine prefix" >&2
+      return 1
+    fi
+  fi
+  mkdir -p "$(dirname "$dir")"
+  qingwu_use_prefix "$dir"
+  if ! wineboot -i >/dev/null 2>&1; then
+    echo "wine-env: wineboot -i failed for $dir" >&2
+    return 1
+  fi
+  # wineboot returns before the registry is complete on disk
+  wineserver -w
+}
+
+# Registers the http, https and tencent URL protocols of PREFIX to start
+# LOGGER (a Windows path) with the URL as its one argument.
+qingwu_register_url_logger() {
+  local prefix logger
+  prefix=$(realpath -m "${1:?usage: qingwu_register_url_logger PREFIX 'C:\\logger.exe'}")
+  logger=${2:?usage: qingwu_register_url_logger PREFIX 'C:\\logger.exe'}
+  local cmd="\"$logger\" \"%1\""
+  # .reg strings escape backslashes and quotes
+  cmd=${cmd//\\/\\\\}
+  cmd=${cmd//\"/\\\"}
+  local reg
+  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-url.XXXXXX.reg")
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    local proto
+    for proto in http https tencent; do
+      printf '[HKEY_CLASSES_ROOT\\%s]\r\n@="URL:%s"\r\n"URL Protocol"=""\r\n\r\n' "$proto" "$proto"
+      printf '[HKEY_CLASSES_ROOT\\%s\\shell\\open\\command]\r\n@="%s"\r\n\r\n' "$proto" "$cmd"
+    done
+  } >"$reg"
+  _qingwu_track_prefix "$prefix"
+  local rc=0
+  # Wine's Z: drive is the Unix root
+  WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+  rm -f "$reg"
+  if ((rc)); then
+    echo "wine-env: regedit failed ($rc)" >&2
+    return 1
+  fi
+}
+
+# zh: code page 936 through the private zh_CN.UTF-8 locale; en: C.UTF-8,
+# which Wine treats as English with code page 1252.
+qingwu_locale() {
+  case ${1:-} in
+    zh)
+      local dir="$QINGWU_ROOT/build/locale"
+      if [[ ! -f $dir/zh_CN.UTF-8/LC_CTYPE ]]; then
+        mkdir -p "$dir"
+        localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8" >/dev/null 2>&1 || true
+        if [[ ! -f $dir/zh_CN.UTF-8/LC_CTYPE ]]; then
+          echo "wine-env: no zh_CN.UTF-8 locale (run scripts/install-packages.sh)" >&2
+          return 1
+        fi
+      fi
+      export LOCPATH="$dir"
+      # bash itself cannot load a locale from LOCPATH and says so; Wine can
+      export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 2>/dev/null
+      ;;
+    en)
+      unset LOCPATH
+      export LANG=C.UTF-8 LC_ALL=C.UTF-8
+      ;;
+    *)
+      echo "usage: qingwu_locale zh|en" >&2
+      return 1
+      ;;
+  esac
+}
+
+# Ends the Wine processes of every prefix used here and the Xvfb started here,
+# nothing else.
+qingwu_cleanup() {
+  local p
+  for p in "${QINGWU_PREFIXES[@]}"; do
+    if [[ -d $p ]]; then
+      WINEPREFIX="$p" wineserver -k 2>/dev/null || true
+      WINEPREFIX="$p" timeout 10 wineserver -w 2>/dev/null || true
+    fi
+  done
+  QINGWU_PREFIXES=()
+  qingwu_stop_display
+}
+
+if [[ -z $(trap -p EXIT) ]]; then
+  trap qingwu_cleanup EXIT
+fi
