@@ -29,7 +29,7 @@ bool SizeAcceptable(std::uint64_t width, std::uint64_t height) {
 constexpr int kMaxJpegScans = 500;
 // Cap on libjpeg's whole-image coefficient buffers (progressive and
 // multi-scan files); above it the library fails instead of allocating.
-constexpr long kMaxJpegWorkMemory = 512L * 1024 * 1024;
+constexpr long kMaxJpegWorkMemory = 256L * 1024 * 1024;
 
 struct JpegErrorManager {
   jpeg_error_mgr pub;  // first, so libjpeg's err pointer can be cast back
@@ -124,8 +124,15 @@ bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
       reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
       static_cast<JDIMENSION>(w * components), 1);
 
-  // The output grows a row at a time so a header that promises a huge
-  // picture over a few bytes of data fails before much is allocated.
+  // Reserved, not filled: pages are only touched as rows arrive, so a header
+  // that promises a huge picture over a few bytes of data fails early and
+  // cheaply.
+  try {
+    out->reserve(w * cinfo->output_height * 4);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(cinfo);
+    return false;
+  }
   while (cinfo->output_scanline < cinfo->output_height) {
     if (jpeg_read_scanlines(cinfo, row, 1) != 1) {
       jpeg_destroy_decompress(cinfo);
@@ -178,6 +185,35 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G',
                                            0x0D, 0x0A, 0x1A, 0x0A};
 
+// Walks the chunk list: every chunk must fit in the file and the list must
+// reach IEND. libpng allocates a chunk's buffer from its declared length
+// before reading it, so a header claiming hundreds of megabytes in a 4 KiB
+// file is refused here; a file cut anywhere before IEND counts as truncated.
+bool PngChunksComplete(std::span<const std::uint8_t> bytes) {
+  std::size_t at = sizeof kPngSignature;
+  while (bytes.size() - at >= 12) {
+    const std::size_t length = (std::size_t{bytes[at]} << 24) |
+                               (std::size_t{bytes[at + 1]} << 16) |
+                               (std::size_t{bytes[at + 2]} << 8) |
+                               bytes[at + 3];
+    if (length > bytes.size() - at - 12) return false;
+    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+// Deflate cannot expand data by more than about 1032:1, and every PNG row
+// holds a filter byte and at least one bit per pixel. A file too small to
+// hold the rows its header promises is refused before the pixel buffer is
+// allocated.
+bool PngCouldHoldRows(std::size_t file_size, std::uint64_t width,
+                      std::uint64_t height) {
+  constexpr std::uint64_t kMaxDeflateRatio = 1032;
+  const std::uint64_t min_raw = height * (1 + (width + 7) / 8);
+  return min_raw <= static_cast<std::uint64_t>(file_size) * kMaxDeflateRatio;
+}
+
 // Composites over white so a transparent edge looks right on the window's
 // white background without any alpha blending at paint time.
 void BlendOverWhite(std::vector<std::uint8_t>& pixels) {
@@ -193,6 +229,8 @@ void BlendOverWhite(std::vector<std::uint8_t>& pixels) {
 }
 
 std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
+  if (!PngChunksComplete(bytes)) return std::nullopt;
+
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -200,7 +238,8 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
     png_image_free(&image);
     return std::nullopt;
   }
-  if (!SizeAcceptable(image.width, image.height)) {
+  if (!SizeAcceptable(image.width, image.height) ||
+      !PngCouldHoldRows(bytes.size(), image.width, image.height)) {
     png_image_free(&image);
     return std::nullopt;
   }

@@ -302,6 +302,12 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // painted with the rest in WM_PAINT, without flicker
+    case WM_SETFONT:
+      // DefWindowProc keeps no font; the window's font is asked for by units.
+      font_ = reinterpret_cast<HFONT>(wparam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_PAINT:
       Paint(self);
       return 0;

@@ -74,6 +74,7 @@ class FormWindow : public Unit {
   UniqueIcon small_icon_;
   UniqueBrush background_;  // only when the colour is not the system's
   HWND focus_when_inactive_ = nullptr;
+  HFONT font_ = nullptr;  // a stock font: not owned
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
 };

@@ -73,7 +73,7 @@ void SuperBtnUnit::SetLit(bool lit) {
 
 bool SuperBtnUnit::OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
-    MSG relay{hwnd(), message, wparam, lparam, ::GetMessageTime(), {}};
+    MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
     ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   switch (message) {

@@ -26,12 +26,16 @@ for picture in chat_button.png contact_qr.jpg; do
   fi
 done
 
+# -malloc_limit_mb: no single allocation may exceed the loader's own caps (256 MiB of pixels,
+# 256 MiB of JPEG work memory) by much: anything bigger means a length from
+# the file reached malloc unchecked.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 "$build/picture_fuzz" \
   -max_total_time="$seconds" \
   -timeout=10 \
   -rss_limit_mb=2048 \
+  -malloc_limit_mb=300 \
   -print_final_stats=1 \
   -dict="$root/tests/fuzz/picture.dict" \
   -artifact_prefix="$artifacts/" \

@@ -160,6 +160,25 @@ qingwu_register_url_logger() {
   fi
 }
 
+# Makes every program of PREFIX run inside one Wine virtual desktop of SIZE
+# (default 1024x768). Wine then draws title bars and frames itself, and it
+# no longer waits for a window manager that Xvfb does not have: without a
+# desktop, every window that goes away costs a two-second timeout.
+qingwu_virtual_desktop() {
+  local prefix size reg
+  prefix=$(realpath -m "${1:?usage: qingwu_virtual_desktop PREFIX [WxH]}")
+  size=${2:-1024x768}
+  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-desktop.XXXXXX.reg")
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n' >"$reg"
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="%s"\r\n' "$size" >>"$reg"
+  _qingwu_track_prefix "$prefix"
+  local rc=0
+  WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+  WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+  rm -f "$reg"
+  return "$rc"
+}
+
 # zh: code page 936 through the private zh_CN.UTF-8 locale; en: C.UTF-8,
 # which Wine treats as English with code page 1252.
 qingwu_locale() {

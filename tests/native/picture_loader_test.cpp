@@ -160,22 +160,30 @@ TEST(DecodePicturePng, PaletteWithTransparentEntry) {
   EXPECT_EQ(PixelAt(*picture, 1, 1), (Bgra{0, 0, 255, 255}));
 }
 
+// 1000x1000 1-bit black in 202 bytes: as compressed as deflate gets, and
+// still a valid picture that the size plausibility check must let through.
+TEST(DecodePicturePng, HighlyCompressedPictureIsAccepted) {
+  const auto picture = DecodePicture(Fixture("blank.png"));
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width, 1000);
+  EXPECT_EQ(picture->height, 1000);
+  ExpectWellFormed(*picture);
+  EXPECT_EQ(PixelAt(*picture, 999, 999), (Bgra{0, 0, 0, 255}));
+}
+
 // The program's own pictures, committed under resources/.
 TEST(DecodePictureResources, ProgramPicturesDecode) {
-  const auto button_path = SourceDir() / "resources/chat_button.png";
-  const auto qr_path = SourceDir() / "resources/contact_qr.jpg";
-  if (!std::filesystem::exists(button_path) ||
-      !std::filesystem::exists(qr_path)) {
-    GTEST_SKIP() << "resources/ pictures not present";
-  }
-
-  const auto button = DecodePicture(ReadFile(button_path));
+  const auto button =
+      DecodePicture(ReadFile(SourceDir() / "resources/chat_button.png"));
   ASSERT_TRUE(button.has_value());
   EXPECT_EQ(button->width, 77);
   EXPECT_EQ(button->height, 22);
   ExpectWellFormed(*button);
+  // The key colour the image button treats as transparent.
+  EXPECT_EQ(PixelAt(*button, 0, 0), (Bgra{255, 254, 255, 255}));
 
-  const auto qr = DecodePicture(ReadFile(qr_path));
+  const auto qr =
+      DecodePicture(ReadFile(SourceDir() / "resources/contact_qr.jpg"));
   ASSERT_TRUE(qr.has_value());
   EXPECT_EQ(qr->width, 226);
   EXPECT_EQ(qr->height, 226);
@@ -185,6 +193,7 @@ TEST(DecodePictureResources, ProgramPicturesDecode) {
   for (int y = 0; y < qr->height; ++y) {
     for (int x = 0; x < qr->width; ++x) {
       const Bgra p = PixelAt(*qr, x, y);
+      // B,G,R: the crayon ink of the code's modules.
       if (p[0] > 80 && p[0] > p[2] + 40 && p[1] < 120 && p[2] < 80) {
         dark_blue = true;
       }
@@ -281,6 +290,14 @@ const std::vector<BrokenCase>& BrokenCases() {
          [png, idat] { return Truncated(png, idat + 12); }},
         {"PNG truncated in the IDAT CRC",
          [png, iend] { return Truncated(png, iend - 2); }},
+        {"PNG truncated before IEND",
+         [png, iend] { return Truncated(png, iend); }},
+        {"PNG chunk longer than the file",
+         [png, idat] {
+           Bytes bytes = png;
+           bytes.at(idat) = 0x7F;  // IDAT length now about 2 GiB
+           return bytes;
+         }},
         {"PNG with bad IHDR CRC", [png] { return WithBadCrc(png, "IHDR"); }},
         {"PNG with bad IDAT CRC", [png] { return WithBadCrc(png, "IDAT"); }},
         {"PNG of absurd size", [] { return Fixture("huge.png"); }},

@@ -58,6 +58,17 @@ def png_chunk(kind, payload):
         ">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
+def blank_png(width, height):
+    # Black 1-bit rows of zero bytes squeeze close to deflate's limit, so a
+    # size plausibility check that trusts the file length too little would
+    # refuse this valid picture.
+    ihdr = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
+    rows = (b"\x00" * (1 + (width + 7) // 8)) * height
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
+            png_chunk(b"IDAT", zlib.compress(rows, 9)) +
+            png_chunk(b"IEND", b""))
+
+
 def png_with_size(width, height):
     # A well-formed header and a single tiny IDAT: the dimensions alone must
     # be enough for the loader to refuse it.
@@ -106,6 +117,8 @@ def main():
     palette.putdata([0, 1, 2, 0])
     # Index 2 fully transparent: it must come out white.
     save("palette.png", encode(palette, "PNG", transparency=bytes([255, 255, 0])))
+
+    save("blank.png", blank_png(1000, 1000))
 
     save("huge.png", png_with_size(100000, 100000))
     save("wide.png", png_with_size(MAX_SIDE + 1, 1))

@@ -1,0 +1,199 @@
+// Property access, the price handler, pictures and the link command against
+// the real window in this process.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/handlers.h"
+#include "loaded_window.h"
+#include "model/platform_calls.h"
+#include "platform/shell.h"
+#include "test_windows.h"
+#include "vendor_config.h"
+
+namespace qingwu::testing {
+namespace {
+
+using Behaviour = LoadedWindow;
+
+PropertyValue Read(UnitId unit, PropertyIndex property) {
+  return ReadProperty(ids::kMainWindow, unit, property, kWholeProperty);
+}
+
+TEST_F(Behaviour, KindPropertiesReadTheLiveUnits) {
+  EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), 0);
+  EXPECT_EQ(Read(ids::RadioBox(2), ids::kRadioChecked).AsInteger(), 1);
+  EXPECT_EQ(Read(ids::RadioBox(3), ids::kRadioChecked).AsInteger(), 0);
+
+  ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 3, 0);
+  EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), 3);
+  ::SendMessageW(Radio(3), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(Read(ids::RadioBox(3), ids::kRadioChecked).AsInteger(), 1);
+}
+
+TEST_F(Behaviour, LabelWritesStoreAndShowTheText) {
+  const HWND label = Unit(ids::kPriceLabel);
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
+                PropertyValue::Text("价格：5元"));
+  EXPECT_EQ(TextOf(label), L"价格：5元");
+  EXPECT_STREQ(Read(ids::kPriceLabel, ids::kLabelCaption).AsText(), "价格：5元");
+  // A null text is the empty text.
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty, PropertyValue::Text(nullptr));
+  EXPECT_EQ(TextOf(label), L"");
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelWordWrap, kWholeProperty, PropertyValue::Integer(7));
+  EXPECT_EQ(Read(ids::kPriceLabel, ids::kLabelWordWrap).AsInteger(), 1) << "any non-zero yes/no is stored as 1";
+}
+
+TEST_F(Behaviour, ClickingThePriceButtonRunsThePriceHandlerOnce) {
+  ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Unit(ids::kPriceLabel)), L"价格：200元一万微博顶级粉");
+  // Checking a box alone changes nothing on the label.
+  ::SendMessageW(Radio(1), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Unit(ids::kPriceLabel)), L"价格：200元一万微博顶级粉");
+  ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Unit(ids::kPriceLabel)), L"价格：80元一万微博普通粉");
+}
+
+TEST_F(Behaviour, PageSwitchShowsOnlyThatPageAndFocusesItsFirstListedBoxWithoutChecking) {
+  const HWND tab = Unit(ids::kTab);
+  struct Case {
+    int page;
+    int first, last;  // radio box numbers of the page
+    int focused;
+  };
+  const Case cases[] = {{4, 14, 17, 17}, {1, 5, 7, 7}, {3, 11, 13, 13}, {2, 8, 10, 10}, {0, 1, 4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ::SendMessageW(tab, TCM_SETCURSEL, c.page, 0);
+    NMHDR notify{tab, 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    for (int number = 1; number <= 17; ++number) {
+      EXPECT_EQ(::IsWindowVisible(Radio(number)) != FALSE, number >= c.first && number <= c.last) << number;
+    }
+    EXPECT_EQ(::GetFocus(), Radio(c.focused));
+    EXPECT_EQ(::SendMessageW(Radio(c.focused), BM_GETCHECK, 0, 0), c.focused == 2 ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), c.page);
+  }
+  EXPECT_EQ(::SendMessageW(Radio(2), BM_GETCHECK, 0, 0), BST_CHECKED) << "page switches change no check mark";
+}
+
+TEST_F(Behaviour, ArrowKeysMoveTheCheckAndUncheckOtherPages) {
+  // 单选框2 checked on page 0; on page 1, 单选框5 then Down.
+  const HWND tab = Unit(ids::kTab);
+  ::SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+  NMHDR notify{tab, 0, static_cast<UINT>(TCN_SELCHANGE)};
+  ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  ::SendMessageW(Radio(5), BM_CLICK, 0, 0);
+  ::SetFocus(Radio(5));
+  ::SendMessageW(Radio(5), WM_KEYDOWN, VK_DOWN, 0);
+  for (int number = 1; number <= 17; ++number) {
+    EXPECT_EQ(::SendMessageW(Radio(number), BM_GETCHECK, 0, 0) == BST_CHECKED, number == 6) << number;
+  }
+  EXPECT_EQ(::GetFocus(), Radio(6));
+  // Wrapping: Down on the last box goes to the first, Up on the first to the last.
+  ::SendMessageW(Radio(6), WM_KEYDOWN, VK_RIGHT, 0);
+  ::SendMessageW(Radio(7), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(::GetFocus(), Radio(5));
+  ::SendMessageW(Radio(5), WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(::GetFocus(), Radio(7));
+  EXPECT_EQ(::SendMessageW(Radio(7), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// Screen pixels of a window's client area.
+std::vector<COLORREF> ClientPixels(HWND hwnd, RECT* client = nullptr) {
+  RECT rect;
+  ::GetClientRect(hwnd, &rect);
+  if (client) *client = rect;
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd, &origin);
+  std::vector<COLORREF> pixels;
+  const HDC screen = ::GetDC(nullptr);
+  for (int y = 0; y < rect.bottom; ++y) {
+    for (int x = 0; x < rect.right; ++x) pixels.push_back(::GetPixel(screen, origin.x + x, origin.y + y));
+  }
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TEST_F(Behaviour, PictureBoxShowsTheQrCodeOverItsWholeArea) {
+  const HWND box = Unit(ids::kQrPicture);
+  ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  int dark_blue = 0, white = 0, face = 0;
+  for (COLORREF c : ClientPixels(box)) {
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    if (c == ::GetSysColor(COLOR_BTNFACE)) ++face;
+    if (b > 90 && b > r + 40 && r < 120) ++dark_blue;
+    if (r > 240 && g > 240 && b > 240) ++white;
+  }
+  EXPECT_GT(dark_blue, 95 * 95 / 5);
+  EXPECT_GT(white, 95 * 95 / 5);
+  EXPECT_EQ(face, 0) << "the picture covers the background everywhere";
+}
+
+TEST_F(Behaviour, UndecodablePictureLeavesOnlyTheBackground) {
+  Close();
+  Load(kBrokenPictureWindow);
+  const HWND box = form_->FindUnit(kBrokenPictureBox)->hwnd();
+  ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  for (COLORREF c : ClientPixels(box)) ASSERT_EQ(c, ::GetSysColor(COLOR_BTNFACE));
+}
+
+struct ShellCall {
+  HWND owner;
+  std::string verb, file;
+};
+std::vector<ShellCall> g_shell_calls;
+
+class LinkTest : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    g_shell_calls.clear();
+    platform::SetShellOpenForTesting([](void* owner, const char* verb, const char* file) {
+      g_shell_calls.push_back({static_cast<HWND>(owner), verb, file});
+    });
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    platform::SetShellOpenForTesting(nullptr);
+    LoadedWindow::TearDown();
+  }
+};
+
+TEST_F(LinkTest, ButtonsOpenTheirUrlsAndLeaveTheLabelAlone) {
+  ::SendMessageW(Unit(ids::kOrderButton), BM_CLICK, 0, 0);
+  ::SendMessageW(Unit(ids::kChatButton), BM_CLICK, 0, 0);
+  ASSERT_EQ(g_shell_calls.size(), 2u);
+  EXPECT_EQ(g_shell_calls[0].file, kMediaUrl);
+  EXPECT_EQ(g_shell_calls[0].verb, "open");
+  EXPECT_EQ(g_shell_calls[1].file,
+            "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes");
+  EXPECT_EQ(TextOf(Unit(ids::kPriceLabel)), L"价格：");
+}
+
+TEST_F(LinkTest, OwnerIsTheWindowTitledExactlyMicrosoftInternetExplorer) {
+  struct Case {
+    const wchar_t* title;
+    bool is_owner;
+  };
+  const Case cases[] = {
+      {L"Microsoft Internet Explorer", true},
+      {L"Microsoft Internet Explorer - example", false},
+      {L"Welcome - Microsoft Internet Explorer", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    g_shell_calls.clear();
+    const HWND other = ::CreateWindowExW(0, L"STATIC", c.title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    ::SendMessageW(Unit(ids::kOrderButton), BM_CLICK, 0, 0);
+    ::DestroyWindow(other);
+    ASSERT_EQ(g_shell_calls.size(), 1u);
+    EXPECT_EQ(g_shell_calls[0].owner, c.is_owner ? other : nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace qingwu::testing

@@ -1,0 +1,92 @@
+// Loading the main window: units, geometry, parents, visibility, stacking.
+#include <algorithm>
+#include <vector>
+
+#include "forms/main_window.h"
+#include "loaded_window.h"
+
+namespace qingwu::testing {
+namespace {
+
+using LoadTest = LoadedWindow;
+
+TEST_F(LoadTest, EveryUnitExistsAtItsStoredRectangleInItsParent) {
+  const auto units = MainWindowDefinition().units;
+  int count = 0;
+  for (const UnitEntry& entry : units.subspan(1)) {
+    SCOPED_TRACE(entry.name);
+    const HWND hwnd = Unit(entry.id);
+    ASSERT_TRUE(::IsWindow(hwnd));
+    ++count;
+    const HWND parent = entry.parent == kNoParent ? Main() : Unit(entry.parent);
+    EXPECT_EQ(::GetParent(hwnd), parent);
+    const RECT r = RectInParent(hwnd);
+    EXPECT_EQ(r.left, entry.rect.left);
+    EXPECT_EQ(r.top, entry.rect.top);
+    EXPECT_EQ(r.right - r.left, entry.rect.width);
+    EXPECT_EQ(r.bottom - r.top, entry.rect.height);
+    // The same rectangle through the window model.
+    EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow)->FindUnit(entry.id)->Read(kLeft).AsInteger(), entry.rect.left);
+    EXPECT_EQ(form_->FindUnit(entry.id)->Read(kHeight).AsInteger(), entry.rect.height);
+  }
+  EXPECT_EQ(count, 23);
+}
+
+TEST_F(LoadTest, OnlyTheFirstPagesRadioBoxesAreVisible) {
+  for (int number = 1; number <= 17; ++number) {
+    EXPECT_EQ(::IsWindowVisible(Radio(number)) != FALSE, number <= 4) << "单选框" << number;
+    // The visible property stays set on hidden pages.
+    EXPECT_TRUE(form_->FindUnit(ids::RadioBox(number))->Read(kVisible).AsBoolean());
+  }
+  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kOrderButton, ids::kChatButton, ids::kQrPicture, ids::kTab}) {
+    EXPECT_TRUE(::IsWindowVisible(Unit(id)));
+  }
+  EXPECT_TRUE(::IsWindowVisible(Main()));
+}
+
+std::vector<HWND> ChildrenTopFirst(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+TEST_F(LoadTest, ListOrderIsStackingOrder) {
+  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel), Unit(ids::kPriceButton), Unit(ids::kOrderButton),
+                                       Unit(ids::kChatButton), Unit(ids::kQrPicture), Unit(ids::kTab)};
+  EXPECT_EQ(ChildrenTopFirst(Main()), in_window);
+
+  std::vector<HWND> in_tab;
+  for (int number = 17; number >= 1; --number) in_tab.push_back(Radio(number));
+  auto tab_children = ChildrenTopFirst(Unit(ids::kTab));
+  // The tab control may own helper windows (its scroll arrows); only units count.
+  std::erase_if(tab_children, [&](HWND h) { return std::find(in_tab.begin(), in_tab.end(), h) == in_tab.end(); });
+  EXPECT_EQ(tab_children, in_tab);
+}
+
+TEST_F(LoadTest, LoadingLeavesTheFocusWhereItWasAndChecksNothingNew) {
+  // Applying page 0 moved the focus to 单选框4; loading gives it back.
+  EXPECT_NE(::GetFocus(), Radio(4));
+  for (int number = 1; number <= 17; ++number) {
+    EXPECT_EQ(::SendMessageW(Radio(number), BM_GETCHECK, 0, 0) == BST_CHECKED, number == 2) << number;
+  }
+}
+
+TEST_F(LoadTest, ClosingDestroysEveryUnit) {
+  std::vector<HWND> all = {Main()};
+  for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));
+  const auto before = platform::CountLiveHandles();
+  ::SendMessageW(Main(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  for (HWND hwnd : all) EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow), nullptr);
+  const auto after = platform::CountLiveHandles();
+  EXPECT_LT(after.user, before.user);
+  EXPECT_EQ(after.user, baseline_.user) << "windows, tooltips and icons all freed";
+  EXPECT_EQ(after.gdi, baseline_.gdi) << "fonts, brushes and bitmaps all freed";
+  form_ = nullptr;
+}
+
+}  // namespace
+}  // namespace qingwu::testing

@@ -1,0 +1,28 @@
+// The Windows test executable: initialises the platform once, with the
+// program's own definitions plus test windows, and runs the tests.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "forms/main_window.h"
+#include "platform/framework.h"
+#include "platform/program.h"
+#include "test_windows.h"
+
+namespace qingwu {
+
+std::span<const WindowDefinition* const> ProgramWindowDefinitions() {
+  static const WindowDefinition* const kDefinitions[] = {&MainWindowDefinition(), &testing::BrokenPictureWindow()};
+  return kDefinitions;
+}
+
+// Not called: the tests drive the platform themselves.
+int StartRoutine() { return 0; }
+
+}  // namespace qingwu
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qingwu::platform::Initialise();
+  return RUN_ALL_TESTS();
+}
