@@ -1,6 +1,18 @@
 #include "platform/fatal_error_text.h"
 
+#include <charconv>
+
 namespace qingwu::platform {
+namespace {
+
+// std::to_chars rather than std::to_string: no printf machinery for two numbers.
+void AppendNumber(std::string& text, std::int32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
+}  // namespace
 
 std::string ComposeFatalErrorText(const FatalErrorDetails& d) {
   std::string text = "运行时出错!\r\n";
@@ -10,9 +22,9 @@ std::string ComposeFatalErrorText(const FatalErrorDetails& d) {
     text += "\r\n";
   }
   text += "\r\n";
-  text += std::to_string(d.first);
+  AppendNumber(text, d.first);
   text += ", ";
-  text += std::to_string(d.second);
+  AppendNumber(text, d.second);
   if (d.first_is_window) {
     text += "\r\n窗口：";
     text += (d.window_name && *d.window_name) ? d.window_name : "(未命名)";

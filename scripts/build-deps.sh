@@ -139,12 +139,19 @@ cmake_build() {
     { tail -n 40 "$build.log" >&2; die "$name: install failed"; }
 }
 
+# The program links only the decoders: built for size, one section per
+# function, so that the linker can drop everything it does not call; C code
+# needs no unwind tables; and the few messages they format use the system
+# C runtime's printf rather than linking mingw's own copy of it.
+SIZE_FLAGS="-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0"
+
 build_jpeg() { # BUILDROOT PREFIX
   local src epoch
   src=$(fetch_source libjpeg-turbo "libjpeg-turbo-*" libjpeg-turbo) || die "cannot fetch libjpeg-turbo"
   [[ $(basename "$src") == libjpeg-turbo-$JPEG_VERSION ]] || die "expected libjpeg-turbo $JPEG_VERSION, got $src"
   epoch=$(changelog_epoch "$src")
-  SOURCE_DATE_EPOCH=$epoch cmake_build libjpeg-turbo "$src" "$1/libjpeg-turbo" "$2" \
+  CFLAGS="${CFLAGS:-} $SIZE_FLAGS" SOURCE_DATE_EPOCH=$epoch \
+    cmake_build libjpeg-turbo "$src" "$1/libjpeg-turbo" "$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DBUILD="$(date -u -d "@$epoch" +%Y%m%d)"
 }
@@ -153,7 +160,8 @@ build_png() { # BUILDROOT PREFIX
   local src
   src=$(fetch_source libpng "libpng1.6-*" libpng1.6 "libpng1.6=$PNG_PINNED") || die "cannot fetch libpng"
   [[ $(basename "$src") == libpng1.6-$PNG_VERSION ]] || die "expected libpng $PNG_VERSION, got $src"
-  SOURCE_DATE_EPOCH=$(changelog_epoch "$src") cmake_build libpng "$src" "$1/libpng" "$2" \
+  CFLAGS="${CFLAGS:-} $SIZE_FLAGS" SOURCE_DATE_EPOCH=$(changelog_epoch "$src") \
+    cmake_build libpng "$src" "$1/libpng" "$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DPNG_BUILD_ZLIB=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON
 }

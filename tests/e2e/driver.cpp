@@ -108,6 +108,9 @@ std::wstring ClassOf(HWND hwnd) {
   return name;
 }
 
+// Class names compare without case, as Windows does ("BUTTON" is "Button").
+bool IsClass(HWND hwnd, const wchar_t* cls) { return ::lstrcmpiW(ClassOf(hwnd).c_str(), cls) == 0; }
+
 std::vector<HWND> DirectChildren(HWND parent) {
   std::vector<HWND> children;
   for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -366,20 +369,21 @@ void App::Start(const std::wstring& url_log) {
     DWORD pid;
     HWND found;
   } search{process_.dwProcessId, nullptr};
+  struct Finder {
+    static BOOL CALLBACK Visit(HWND hwnd, LPARAM data) {
+      auto* s = reinterpret_cast<Search*>(data);
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(hwnd, &pid);
+      if (pid == s->pid && IsClass(hwnd, L"QingwuForm") && ::IsWindowVisible(hwnd)) {
+        s->found = hwnd;
+        return FALSE;
+      }
+      return TRUE;
+    }
+  };
   const bool shown = WaitUntil(
       [&] {
-        ::EnumWindows(
-            [](HWND hwnd, LPARAM data) -> BOOL {
-              auto* s = reinterpret_cast<Search*>(data);
-              DWORD pid = 0;
-              ::GetWindowThreadProcessId(hwnd, &pid);
-              if (pid == s->pid && ClassOf(hwnd) == L"QingwuForm" && ::IsWindowVisible(hwnd)) {
-                s->found = hwnd;
-                return FALSE;
-              }
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        ::EnumWindows(&Finder::Visit, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr || !running();
       },
       10000);
@@ -408,18 +412,23 @@ void App::FindUnits() {
   // told apart by caption.
   radios_.assign(kRadioCount, nullptr);
   for (HWND child : DirectChildren(tab_)) {
-    if (ClassOf(child) != L"BUTTON") continue;
+    if (!IsClass(child, L"BUTTON")) continue;
     const std::wstring text = Text(child);
     for (int i = 0; i < kRadioCount; ++i) {
       if (text == kRadioCaptions[i]) radios_[static_cast<std::size_t>(i)] = child;
     }
   }
-  for (int i = 0; i < kRadioCount; ++i) {
-    if (!radios_[static_cast<std::size_t>(i)]) {
-      Fail(L"no radio box in the tab control with the caption of 单选框" + std::to_wstring(i + 1) + L": " +
-           kRadioCaptions[i]);
-    }
+  // A missing box fails the tests that use it, not the start: the encoding
+  // tests look for the boxes by geometry and report wrong captions better.
+}
+
+HWND App::radio(int number) const {
+  const std::size_t index = static_cast<std::size_t>(number - 1);
+  if (index >= radios_.size() || !radios_[index]) {
+    Fail(L"no radio box in the tab control with the caption of 单选框" + std::to_wstring(number) + L": " +
+         (index < radios_.size() ? kRadioCaptions[index] : L"?"));
   }
+  return radios_[index];
 }
 
 bool App::running() const {
@@ -541,9 +550,10 @@ RECT App::RectIn(HWND hwnd, HWND parent) const {
 
 HWND App::FindChildAt(HWND parent, const wchar_t* cls, const RECT& rect, bool visible_only) const {
   for (HWND child : DirectChildren(parent)) {
-    if (ClassOf(child) != cls) continue;
+    if (!IsClass(child, cls)) continue;
     if (visible_only && !::IsWindowVisible(child)) continue;
-    if (::EqualRect(&rect, &static_cast<const RECT&>(RectIn(child, parent)))) return child;
+    const RECT place = RectIn(child, parent);
+    if (::EqualRect(&rect, &place)) return child;
   }
   return nullptr;
 }

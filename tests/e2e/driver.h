@@ -47,6 +47,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms = 3000, 
 std::wstring ToWindowsPath(const std::string& path);
 std::wstring FromUtf8(const std::string& text);
 std::string ToUtf8(const std::wstring& text);
+// For comparisons whose failure messages should show readable text.
+inline std::string U8(const std::wstring& text) { return ToUtf8(text); }
 
 POINT CentreOf(const RECT& rect);
 std::wstring DescribeRect(const RECT& rect);
@@ -66,7 +68,9 @@ class Capture {
   // x and y count from the capture's top-left corner.
   COLORREF at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width() + x]; }
   bool empty() const { return pixels_.empty(); }
-  bool operator==(const Capture& other) const = default;
+  bool operator==(const Capture& other) const {
+    return ::EqualRect(&area_, &other.area_) && pixels_ == other.pixels_;
+  }
 
   // Writes a 24-bit BMP under the screenshot folder; returns its path.
   std::wstring Save(const std::wstring& name) const;
@@ -121,7 +125,7 @@ class App {
   HWND order_button() const { return order_button_; }
   HWND chat_button() const { return chat_button_; }
   HWND pic_box() const { return pic_box_; }
-  HWND radio(int number) const { return radios_.at(static_cast<std::size_t>(number - 1)); }
+  HWND radio(int number) const;  // found by caption
   // The unit's name as the window definition gives it, for messages.
   std::wstring NameOf(HWND hwnd) const;
 

@@ -23,12 +23,12 @@ TEST_F(Lifetime, OpensCentredOnFirstPageAndPriceClickShowsCheckedOffer) {
     EXPECT_EQ(app_.Visible(app_.radio(n)), n <= 4) << "单选框" << n;
   }
   EXPECT_EQ(app_.CheckedRadios(), std::vector<int>{2});
-  EXPECT_EQ(app_.Text(app_.label()), kResetText);
+  EXPECT_EQ(U8(app_.Text(app_.label())), U8(kResetText));
   SaveWindowShot(app_, L"start");
 
-  EXPECT_EQ(app_.ClickPriceButton(kPriceTexts[1]), L"价格：200元一万微博顶级粉");
+  EXPECT_EQ(U8(app_.ClickPriceButton(kPriceTexts[1])), "价格：200元一万微博顶级粉");
   // A second click gives the same caption.
-  EXPECT_EQ(app_.ClickPriceButton(kPriceTexts[1]), kPriceTexts[1]);
+  EXPECT_EQ(U8(app_.ClickPriceButton(kPriceTexts[1])), U8(kPriceTexts[1]));
   SaveWindowShot(app_, L"price");
 
   EXPECT_EQ(app_.Close(), std::optional<DWORD>(0)) << "WM_CLOSE must end the program with exit code 0";
@@ -41,8 +41,8 @@ TEST_F(Lifetime, SecondCopyOpensItsOwnWindow) {
   EXPECT_NE(second.main(), app_.main());
   EXPECT_TRUE(app_.running());
   // The copies share nothing: a price in one leaves the other's label alone.
-  EXPECT_EQ(second.ClickPriceButton(kPriceTexts[1]), kPriceTexts[1]);
-  EXPECT_EQ(app_.Text(app_.label()), kResetText);
+  EXPECT_EQ(U8(second.ClickPriceButton(kPriceTexts[1])), U8(kPriceTexts[1]));
+  EXPECT_EQ(U8(app_.Text(app_.label())), U8(kResetText));
   EXPECT_EQ(second.Close(), std::optional<DWORD>(0));
   EXPECT_EQ(app_.Close(), std::optional<DWORD>(0));
 }
@@ -56,9 +56,9 @@ struct EscCase {
   FocusOn target;
 };
 
-class EscCloses : public OwnApp, public ::testing::WithParamInterface<EscCase> {};
+class EscKey : public OwnApp, public ::testing::WithParamInterface<EscCase> {};
 
-TEST_P(EscCloses, EndsProgramWithExitCodeZero) {
+TEST_P(EscKey, ClosesWindowAndEndsProgramWithZero) {
   app_.Start();
   HWND target = nullptr;
   switch (GetParam().target) {
@@ -92,7 +92,7 @@ TEST_P(EscCloses, EndsProgramWithExitCodeZero) {
   EXPECT_EQ(app_.WaitForExit(10000), std::optional<DWORD>(0)) << "Esc must close the window and end the program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Focus, EscCloses,
+INSTANTIATE_TEST_SUITE_P(EscCloses, EscKey,
                          ::testing::Values(EscCase{"RadioBox", FocusOn::kRadioBox},
                                            EscCase{"TabControl", FocusOn::kTabControl},
                                            EscCase{"PriceButton", FocusOn::kPriceButton},
