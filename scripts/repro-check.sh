@@ -16,7 +16,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-MODE=head
+MODE="head"
 KEEP=0
 for arg in "$@"; do
   case $arg in
@@ -101,6 +101,15 @@ SUM_A=$(sha256sum "$EXE_A" | cut -d' ' -f1)
 SUM_B=$(sha256sum "$EXE_B" | cut -d' ' -f1)
 printf '%s  %s\n' "$SUM_A" "build/repro/$(basename "$A")/build/win32/qingwu.exe"
 printf '%s  %s\n' "$SUM_B" "build/repro/$(basename "$B")/build/win32/qingwu.exe"
+
+# The work tree's own build, for information: it matches when it is up to
+# date with the checked sources, built in another folder.
+if [[ -f $ROOT/build/win32/qingwu.exe ]]; then
+  SUM_MAIN=$(sha256sum "$ROOT/build/win32/qingwu.exe" | cut -d' ' -f1)
+  same="differs (stale, or built from other sources)"
+  [[ $SUM_MAIN == "$SUM_A" ]] && same="same"
+  printf '%s  %s  (%s)\n' "$SUM_MAIN" "build/win32/qingwu.exe" "$same"
+fi
 
 # Debug data: nothing a user needs, and a common carrier of build paths.
 debug_sections=0

@@ -700,6 +700,14 @@ Capture App::Shot(HWND hwnd) const {
   return StableShot(ScreenRect(hwnd));
 }
 
+Capture App::WindowShot() const {
+  RECT client{};
+  ::GetClientRect(main_, &client);
+  ::MapWindowPoints(main_, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  Settle();
+  return StableShot(client);
+}
+
 // ---- the URL log ---------------------------------------------------------------------
 
 UrlLog::UrlLog(const std::wstring& name) {

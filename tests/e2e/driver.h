@@ -169,7 +169,8 @@ class App {
   // Screen pixels of a window once they stop changing.
   Capture Shot(HWND hwnd) const;
   Capture StableShot(const RECT& screen_area) const;
-  Capture WindowShot() const { return Shot(main_); }
+  // The main window's client area.
+  Capture WindowShot() const;
 
  private:
   void FindUnits();

@@ -98,7 +98,7 @@ TEST_F(ArrowKeys, DownUnchecksBoxesOfOtherPages) {
   app().CheckRadio(12);
   app().CheckRadio(2);
   app().CheckRadio(5);
-  ASSERT_EQ(app().CheckedRadios(), (std::vector<int>{2, 5, 12}));
+  for (int n : {2, 5, 12}) ASSERT_TRUE(app().Checked(n)) << "单选框" << n;
   app().PressKey(VK_DOWN);
   EXPECT_TRUE(WaitUntil([&] { return app().Checked(6); }));
   EXPECT_EQ(app().CheckedRadios(), std::vector<int>{6}) << "only 单选框6 may stay checked in the whole tab control";

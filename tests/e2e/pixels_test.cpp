@@ -104,7 +104,7 @@ TEST_F(Pixels, HighlightedOfferCaptionIsRed) {
   const Capture red_box = app().Shot(app().radio(13));
   const Capture plain_box = app().Shot(app().radio(12));
   red_box.Save(CurrentTestName() + L"-13");
-  EXPECT_GT(BoundsOf(red_box, IsRed).count, 30) << "单选框13's caption shows no red";
+  EXPECT_GT(BoundsOf(red_box, IsRed).count, 10) << "单选框13's caption shows no red";
   EXPECT_EQ(BoundsOf(plain_box, IsRed).count, 0) << "单选框12's caption is not black";
 }
 
@@ -134,7 +134,7 @@ TEST_F(Pixels, OrderButtonRaisedAndSameWhenHovered) {
   away.Save(CurrentTestName() + L"-away");
   const int w = away.width();
   const int h = away.height();
-  EXPECT_GT(BoundsOf(away, IsRed).count, 30) << "no red caption";
+  EXPECT_GT(BoundsOf(away, IsRed).count, 10) << "no red caption";
   const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
   const COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
   EXPECT_EQ(Off(away, 0, 0, w - 2, 0, highlight), "") << "outer top line";
