@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cwchar>
 #include <iterator>
 #include <mutex>
 #include <sstream>

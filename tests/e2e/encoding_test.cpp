@@ -37,9 +37,8 @@ TEST_F(TextEncoding, WindowTextsAreUtf16) {
 }
 
 TEST_F(TextEncoding, PageCaptionsAreUtf16) {
-  const wchar_t* const expected[] = {L"微博粉丝加V", L"转发评论", L"点赞|阅读|投票", L"热门话题", L"包月托管"};
   for (int page = 0; page < kPageCount; ++page) {
-    EXPECT_EQ(U8(app().TabHeaderText(page)), U8(expected[page])) << "page " << page;
+    EXPECT_EQ(U8(app().TabHeaderText(page)), U8(kPageCaptions[page])) << "page " << page;
   }
 }
 

@@ -14,12 +14,6 @@ std::string DescribeChecked(const std::vector<int>& numbers) {
 
 class Pages : public SharedApp {};
 
-TEST_F(Pages, HeadersCarryTheCategoryCaptions) {
-  for (int page = 0; page < kPageCount; ++page) {
-    EXPECT_EQ(U8(app().TabHeaderText(page)), U8(kPageCaptions[page])) << "page " << page;
-  }
-}
-
 TEST_F(Pages, MonthlyPackagesShowsOnlyItsBoxes) {
   app().SelectPage(4);
   EXPECT_EQ(app().CurrentPage(), 4);
