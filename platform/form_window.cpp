@@ -274,8 +274,12 @@ bool FormWindow::PreTranslate(const MSG& msg) {
 
 void FormWindow::Paint(HWND hwnd) {
   PaintScope paint(hwnd);
+  PaintBackground(paint.dc(), paint.info().rcPaint);
+}
+
+void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
   const HBRUSH brush = background_ ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
-  ::FillRect(paint.dc(), &paint.info().rcPaint, brush);
+  ::FillRect(dc, &area, brush);
 }
 
 void FormWindow::DestroyUnits() {

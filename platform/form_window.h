@@ -44,6 +44,10 @@ class FormWindow : public Unit {
   bool PreTranslate(const MSG& msg);
 
   void RaiseEvent(UnitId unit, EventIndex event);
+
+  // Fills `area` (client coordinates) with the window's background, as its
+  // paint does; units that draw over the background use it.
+  void PaintBackground(HDC dc, const RECT& area) const;
   // Units that are hidden because their tab page is not current.
   void SetPageHidden(UnitId unit, bool hidden);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/form_window.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -61,10 +62,17 @@ LRESULT CALLBACK TransLabelUnit::WindowProc(HWND hwnd, UINT message, WPARAM wpar
 
 void TransLabelUnit::Paint(HWND hwnd) {
   PaintScope paint(hwnd);
-  const int length = ::GetWindowTextLengthW(hwnd);
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  DrawCaption(paint.dc(), client);
+}
+
+void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
+  const HWND label = hwnd();
+  const int length = ::GetWindowTextLengthW(label);
   if (length == 0) return;
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd, text.data(), length + 1)));
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(label, text.data(), length + 1)));
 
   static constexpr UINT kHorizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
   static constexpr UINT kVertical[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
@@ -74,26 +82,64 @@ void TransLabelUnit::Paint(HWND hwnd) {
   } else {
     format |= DT_SINGLELINE | kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
   }
-  RECT client;
-  ::GetClientRect(hwnd, &client);
-  SelectObjectScope font(paint.dc(), font_->get());
-  ::SetBkMode(paint.dc(), TRANSPARENT);
-  ::SetTextColor(paint.dc(), static_cast<COLORREF>(settings_.text_colour));
-  ::DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &client, format);
+  RECT area = client;
+  SelectObjectScope font(dc, font_->get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, static_cast<COLORREF>(settings_.text_colour));
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
 }
+
+namespace {
+
+// Whether a visible sibling covers part of the label. Siblings share the
+// parent, so screen rectangles compare as well as client ones.
+bool OverlappedBySibling(HWND label, const RECT& screen_area) {
+  for (HWND sibling = ::GetWindow(::GetParent(label), GW_CHILD); sibling;
+       sibling = ::GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == label || !::IsWindowVisible(sibling)) continue;
+    RECT rect, overlap;
+    ::GetWindowRect(sibling, &rect);
+    if (::IntersectRect(&overlap, &rect, &screen_area)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void TransLabelUnit::RepaintAfterChange() {
   const HWND label = hwnd();
   if (!label || !::IsWindowVisible(label)) return;
   const HWND parent = ::GetParent(label);
-  RECT area;
-  ::GetWindowRect(label, &area);
+  RECT screen_area;
+  ::GetWindowRect(label, &screen_area);
+  RECT area = screen_area;
   ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
-  // The parent's background and any unit overlapping the label, then the
+
+  if (parent == form().hwnd() && !OverlappedBySibling(label, screen_area)) {
+    // Only the window's background lies beneath: restore it and draw the
+    // caption over it off-screen, then show both in one copy. Same result
+    // as the general path below, without a paint cycle of the window and
+    // without a frame in which the old text is gone and the new not there.
+    RECT client;
+    ::GetClientRect(label, &client);
+    const HDC dc = ::GetDC(label);
+    {
+      UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+      UniqueBitmap buffer(::CreateCompatibleBitmap(dc, client.right, client.bottom));
+      SelectObjectScope select(memory.get(), buffer.get());
+      ::SetViewportOrgEx(memory.get(), -area.left, -area.top, nullptr);
+      form().PaintBackground(memory.get(), area);
+      ::SetViewportOrgEx(memory.get(), 0, 0, nullptr);
+      DrawCaption(memory.get(), client);
+      ::BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+    }
+    ::ReleaseDC(label, dc);
+    ::ValidateRect(label, nullptr);
+    return;
+  }
+  // The parent's background and every unit overlapping the label, then the
   // label itself over them, all before the write returns.
   ::RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  ::InvalidateRect(label, nullptr, FALSE);
-  ::UpdateWindow(label);
 }
 
 PropertyValue TransLabelUnit::ReadOwn(PropertyIndex property) {

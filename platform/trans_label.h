@@ -24,6 +24,7 @@ class TransLabelUnit : public Unit {
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   void Paint(HWND hwnd);
+  void DrawCaption(HDC dc, const RECT& client);
   // Restores what lies under the label, then draws the caption over it, at
   // once: nothing of a previous caption may remain.
   void RepaintAfterChange();

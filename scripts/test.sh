@@ -26,18 +26,23 @@ cmake --build --preset win32 -j"$jobs"
 echo "== Windows tests under Wine"
 source scripts/wine-env.sh
 QINGWU_HEADLESS=1 qingwu_start_display
-qingwu_make_prefix "$root/build/wine-test-prefix"
-qingwu_virtual_desktop "$WINEPREFIX"
-qingwu_register_url_logger "$WINEPREFIX" "Z:${root//\//\\}\\build\\win32\\tests\\e2e\\url_logger.exe"
 mkdir -p build/screenshots
 export QINGWU_SCREENSHOT_DIR="$root/build/screenshots"
 qingwu_locale zh
-# One display, real input: the Windows tests run one at a time.
-ctest --preset win32 -j1
 
-if [[ -x build/win32/tests/e2e/e2e_tests.exe ]]; then
-  echo "== the same window texts under an English locale (code page 1252)"
-  qingwu_locale en
-  (cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='*Locale*:*Texts*')
-fi
-echo "== all tests passed"
+# In-process tests, the soak and the screenshots run inside a Wine virtual
+# desktop: title bars are drawn, and no window waits for a window manager.
+qingwu_make_prefix "$root/build/wine-test-prefix"
+qingwu_virtual_desktop "$WINEPREFIX"
+ctest --preset win32 -LE e2e -j1
+
+# End-to-end tests drive qingwu.exe with real input on the plain display,
+# with the URL protocols registered to the logging program.
+qingwu_make_prefix "$root/build/wine-e2e-prefix"
+qingwu_register_url_logger "$WINEPREFIX" "Z:${root//\//\\}\\build\\win32\\tests\\e2e\\url_logger.exe"
+ctest --preset win32 -L e2e -j1
+
+echo "== the same window texts under an English locale (code page 1252)"
+qingwu_locale en
+(cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
+echo "== all tests passed; screenshots in build/screenshots and build/win32/tests/e2e/screenshots"

@@ -1,0 +1,130 @@
+// Takes the screenshots a person looks at to judge the window: every page,
+// the label with each price text, and each image button hovered and
+// pressed. Runs in-process against the real window definition; the files go
+// to QINGWU_SCREENSHOT_DIR (PNG). Run inside a Wine virtual desktop, the
+// shots include the title bar.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "loaded_window.h"
+#include "platform/shell.h"
+
+namespace qingwu::testing {
+namespace {
+
+std::string OutputDir() {
+  char dir[MAX_PATH] = {};
+  if (!::GetEnvironmentVariableA("QINGWU_SCREENSHOT_DIR", dir, MAX_PATH)) return "";
+  // A Unix path under Wine is reached through the Z: drive.
+  return dir[0] == '/' ? std::string("Z:") + dir : std::string(dir);
+}
+
+// Saves the screen rectangle as a PNG file; returns whether it was written.
+bool SaveScreen(const RECT& r, const std::string& name) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  const HDC screen = ::GetDC(nullptr);
+  const HDC memory = ::CreateCompatibleDC(screen);
+  const HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  ::GdiFlush();
+  std::vector<std::uint8_t> pixels(static_cast<const std::uint8_t*>(bits),
+                                   static_cast<const std::uint8_t*>(bits) + w * h * 4);
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_BGRA;
+  const std::string path = OutputDir() + "\\" + name + ".png";
+  return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+class Screenshots : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    if (OutputDir().empty()) GTEST_SKIP() << "QINGWU_SCREENSHOT_DIR is not set";
+    platform::SetShellOpenForTesting([](void*, const char*, const char*) {});
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    LoadedWindow::TearDown();
+    platform::SetShellOpenForTesting(nullptr);
+  }
+
+  void SwitchPage(int page) {
+    const HWND tab = Unit(ids::kTab);
+    ::SendMessageW(tab, TCM_SETCURSEL, page, 0);
+    NMHDR notify{tab, 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  }
+  void Settle() {
+    ::RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    PumpMessages();
+    ::Sleep(30);
+  }
+  void Shoot(HWND hwnd, const std::string& name, int margin = 0) {
+    Settle();
+    RECT r;
+    ::GetWindowRect(hwnd, &r);
+    ::InflateRect(&r, margin, margin);
+    EXPECT_TRUE(SaveScreen(r, name)) << name;
+  }
+};
+
+TEST_F(Screenshots, EveryPage) {
+  for (int page = 0; page < 5; ++page) {
+    SwitchPage(page);
+    ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
+    Shoot(Main(), "page-" + std::to_string(page));
+  }
+}
+
+TEST_F(Screenshots, LabelWithEveryPriceText) {
+  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
+  for (int number = 1; number <= 17; ++number) {
+    SwitchPage(kPageOf[number - 1]);
+    ::SendMessageW(Radio(number), BM_CLICK, 0, 0);
+    ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
+    char name[32];
+    std::snprintf(name, sizeof name, "price-%02d", number);
+    Shoot(Unit(ids::kPriceLabel), name, 4);
+  }
+}
+
+TEST_F(Screenshots, ImageButtonsHoveredAndPressed) {
+  const std::pair<UnitId, const char*> buttons[] = {{ids::kOrderButton, "order-button"}, {ids::kChatButton, "chat-button"}};
+  for (const auto& [id, name] : buttons) {
+    const HWND button = Unit(id);
+    RECT client;
+    ::GetClientRect(button, &client);
+    const LPARAM centre = MAKELPARAM(client.right / 2, client.bottom / 2);
+    Shoot(button, std::string(name) + "-normal", 3);
+    ::SendMessageW(button, WM_MOUSEMOVE, 0, centre);
+    Shoot(button, std::string(name) + "-hovered", 3);
+    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    Shoot(button, std::string(name) + "-pressed", 3);
+    // Released away from the button: no click.
+    ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+    ::SendMessageW(button, WM_MOUSELEAVE, 0, 0);
+    Shoot(button, std::string(name) + "-focused", 3);
+  }
+}
+
+}  // namespace
+}  // namespace qingwu::testing
