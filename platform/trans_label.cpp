@@ -81,6 +81,9 @@ void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
     format |= DT_WORDBREAK;
   } else {
     format |= DT_SINGLELINE | kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
+    // On one line, line breaks start no new line and show no mark either:
+    // drawn, they come out as placeholder boxes that push the price aside.
+    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
   }
   RECT area = client;
   SelectObjectScope font(dc, font_->get());
