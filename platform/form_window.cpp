@@ -116,13 +116,16 @@ bool FormWindow::Load() {
   dispatcher_.Suspend();
   if (!Create(owner_, 0)) return false;
 
-  // Units are created from the last list entry back to the second.
+  // Units are created from the last list entry back to the second. A unit
+  // whose container already exists is created inside it: moving a window
+  // into another parent afterwards costs more than all else of its creation.
   units_.resize(entries.size() - 1);
   for (std::size_t i = entries.size() - 1; i >= 1; --i) {
     const UnitEntry& entry = entries[i];
     auto unit = MakeUnit(entry, *this);
-    DWORD style = (entry.disabled ? WS_DISABLED : 0) | (entry.tab_stop ? WS_TABSTOP : 0);
-    if (!unit || !unit->Create(hwnd(), style)) {
+    const DWORD style = (entry.disabled ? WS_DISABLED : 0) | (entry.tab_stop ? WS_TABSTOP : 0);
+    const Unit* container = entry.parent != kNoParent ? FindUnit(entry.parent) : nullptr;
+    if (!unit || !unit->Create(container ? container->hwnd() : hwnd(), style)) {
       failed_unit_name_ = entry.name;
       return false;
     }
@@ -132,7 +135,8 @@ bool FormWindow::Load() {
   // Into their parents; a tab control shows only its first page's children.
   for (auto& unit : units_) {
     if (unit->entry().parent != kNoParent) {
-      ::SetParent(unit->hwnd(), FindUnit(unit->entry().parent)->hwnd());
+      const HWND parent = FindUnit(unit->entry().parent)->hwnd();
+      if (::GetParent(unit->hwnd()) != parent) ::SetParent(unit->hwnd(), parent);
     }
     const auto children = unit->entry().children;
     auto first_separator = std::find(children.begin(), children.end(), kPageSeparator);
