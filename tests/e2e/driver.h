@@ -118,6 +118,7 @@ class App {
   std::optional<DWORD> WaitForExit(DWORD timeout_ms = 10000);
   void Kill();
 
+  HANDLE process() const { return process_.hProcess; }
   HWND main() const { return main_; }
   HWND tab() const { return tab_; }
   HWND label() const { return label_; }
