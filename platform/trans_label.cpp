@@ -51,6 +51,14 @@ LRESULT CALLBACK TransLabelUnit::WindowProc(HWND hwnd, UINT message, WPARAM wpar
         return 0;
       }
       break;
+    case WM_WINDOWPOSCHANGED: {
+      // Moved or resized: draw again over what now lies beneath.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
+      if (self && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        self->RepaintAfterChange();
+      }
+      return 0;
+    }
     case WM_NCDESTROY:
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       break;
@@ -92,22 +100,17 @@ void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
 }
 
-namespace {
-
-// Whether a visible sibling covers part of the label. Siblings share the
-// parent, so screen rectangles compare as well as client ones.
-bool OverlappedBySibling(HWND label, const RECT& screen_area) {
-  for (HWND sibling = ::GetWindow(::GetParent(label), GW_CHILD); sibling;
-       sibling = ::GetWindow(sibling, GW_HWNDNEXT)) {
-    if (sibling == label || !::IsWindowVisible(sibling)) continue;
+bool TransLabelUnit::OverlappedBySibling(const RECT& screen_area) {
+  // The form knows its units: no need to ask the system for the siblings.
+  bool overlapped = false;
+  form().ForEachUnit([&](Unit& unit) {
+    if (&unit == this || unit.entry().parent != entry().parent || !::IsWindowVisible(unit.hwnd())) return;
     RECT rect, overlap;
-    ::GetWindowRect(sibling, &rect);
-    if (::IntersectRect(&overlap, &rect, &screen_area)) return true;
-  }
-  return false;
+    ::GetWindowRect(unit.hwnd(), &rect);
+    overlapped = overlapped || ::IntersectRect(&overlap, &rect, &screen_area);
+  });
+  return overlapped;
 }
-
-}  // namespace
 
 void TransLabelUnit::RepaintAfterChange() {
   const HWND label = hwnd();
@@ -118,7 +121,7 @@ void TransLabelUnit::RepaintAfterChange() {
   RECT area = screen_area;
   ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
 
-  if (parent == form().hwnd() && !OverlappedBySibling(label, screen_area)) {
+  if (parent == form().hwnd() && !OverlappedBySibling(screen_area)) {
     // Only the window's background lies beneath: restore it and draw the
     // caption over it off-screen, then show both in one copy. Same result
     // as the general path below, without a paint cycle of the window and
@@ -126,16 +129,19 @@ void TransLabelUnit::RepaintAfterChange() {
     RECT client;
     ::GetClientRect(label, &client);
     const HDC dc = ::GetDC(label);
-    {
-      UniqueMemoryDc memory(::CreateCompatibleDC(dc));
-      UniqueBitmap buffer(::CreateCompatibleBitmap(dc, client.right, client.bottom));
-      SelectObjectScope select(memory.get(), buffer.get());
-      ::SetViewportOrgEx(memory.get(), -area.left, -area.top, nullptr);
-      form().PaintBackground(memory.get(), area);
-      ::SetViewportOrgEx(memory.get(), 0, 0, nullptr);
-      DrawCaption(memory.get(), client);
-      ::BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+    if (!buffer_dc_ || buffer_size_.cx != client.right || buffer_size_.cy != client.bottom) {
+      // Kept for the label's life: every price click repaints it.
+      buffer_dc_.reset(::CreateCompatibleDC(dc));
+      buffer_.reset(::CreateCompatibleBitmap(dc, client.right, client.bottom));
+      ::SelectObject(buffer_dc_.get(), buffer_.get());  // stays selected until the DC goes
+      buffer_size_ = {client.right, client.bottom};
     }
+    const HDC memory = buffer_dc_.get();
+    ::SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
+    form().PaintBackground(memory, area);
+    ::SetViewportOrgEx(memory, 0, 0, nullptr);
+    DrawCaption(memory, client);
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     ::ReleaseDC(label, dc);
     ::ValidateRect(label, nullptr);
     return;

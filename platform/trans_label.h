@@ -19,7 +19,6 @@ class TransLabelUnit : public Unit {
  protected:
   PropertyValue ReadOwn(PropertyIndex property) override;
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
-  void OnMoved() override { RepaintAfterChange(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -28,10 +27,16 @@ class TransLabelUnit : public Unit {
   // Restores what lies under the label, then draws the caption over it, at
   // once: nothing of a previous caption may remain.
   void RepaintAfterChange();
+  bool OverlappedBySibling(const RECT& screen_area);
 
   TransLabelSettings settings_;  // a copy: run-time writes change it
   std::string caption_;
   std::unique_ptr<UnitFont> font_;
+  // Off-screen copy of the label's area; the bitmap is declared first so
+  // that the DC holding it goes first.
+  UniqueBitmap buffer_;
+  UniqueMemoryDc buffer_dc_;
+  SIZE buffer_size_{};
 };
 
 }  // namespace qingwu::platform

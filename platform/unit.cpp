@@ -83,7 +83,6 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
     next[property] = value.AsInteger();
     ::SetWindowPos(window_.get(), nullptr, next[0], next[1], next[2], next[3],
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    OnMoved();
     return;
   }
   switch (property) {

@@ -54,8 +54,6 @@ class Unit {
  protected:
   virtual PropertyValue ReadOwn(PropertyIndex property);
   virtual void WriteOwn(PropertyIndex property, PropertyValue value);
-  // Called after the common geometry properties moved the window.
-  virtual void OnMoved() {}
 
   // Creates the child window and keeps it; the subclass procedure, when
   // `subclass` is set, routes its messages to OnSubclassMessage.
