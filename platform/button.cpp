@@ -9,12 +9,15 @@ namespace qingwu::platform {
 ButtonUnit::ButtonUnit(const UnitEntry& entry, const ButtonSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font) {}
 
-bool ButtonUnit::Create(HWND parent, DWORD style) {
+DWORD ButtonAlignmentStyle(Choice horizontal, Choice vertical) {
   static constexpr DWORD kHorizontal[] = {BS_LEFT, BS_CENTER, BS_RIGHT};
   static constexpr DWORD kVertical[] = {BS_TOP, BS_VCENTER, BS_BOTTOM};
+  return kHorizontal[std::clamp(horizontal, 0, 2)] | kVertical[std::clamp(vertical, 0, 2)];
+}
+
+bool ButtonUnit::Create(HWND parent, DWORD style) {
   style |= (settings_.button_type == 1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_MULTILINE | WS_CLIPSIBLINGS;
-  style |= kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)];
-  style |= kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
+  style |= ButtonAlignmentStyle(settings_.horizontal_alignment, settings_.vertical_alignment);
   if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, false)) return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   return true;

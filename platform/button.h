@@ -6,6 +6,10 @@
 
 namespace qingwu::platform {
 
+// The BUTTON alignment styles for a horizontal choice (0 left, 1 centre,
+// 2 right) and a vertical one (0 top, 1 centre, 2 bottom).
+DWORD ButtonAlignmentStyle(Choice horizontal, Choice vertical);
+
 class ButtonUnit : public Unit {
  public:
   ButtonUnit(const UnitEntry& entry, const ButtonSettings& settings, FormWindow& form);

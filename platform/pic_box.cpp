@@ -41,18 +41,6 @@ PicBoxUnit::PicBoxUnit(const UnitEntry& entry, const PicBoxSettings& settings, F
     : Unit(entry, form), settings_(settings) {}
 
 bool PicBoxUnit::Create(HWND parent, DWORD style) {
-  WNDCLASSEXW wc{sizeof wc};
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!::GetClassInfoExW(instance, kClass, &wc)) {
-    wc = {sizeof wc};
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = &PicBoxUnit::WindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
-    wc.lpszClassName = kClass;
-    if (!::RegisterClassExW(&wc)) return false;
-  }
   DWORD ex_style = 0;
   switch (settings_.border) {
     case 1: ex_style = WS_EX_CLIENTEDGE; break;      // sunken
@@ -64,34 +52,22 @@ bool PicBoxUnit::Create(HWND parent, DWORD style) {
   }
   background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
   picture_ = MakeDeviceBitmap(settings_.picture);
-  const UnitRect& r = entry().rect;
-  window_.reset(::CreateWindowExW(ex_style, kClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
-                                  r.width, r.height, parent, nullptr, instance, this));
-  return static_cast<bool>(window_);
+  const OwnClass own_class{kClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                           static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH))};
+  return CreateOwnChild(own_class, ex_style, L"", style | WS_CLIPSIBLINGS, parent);
 }
 
-LRESULT CALLBACK PicBoxUnit::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<PicBoxUnit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+bool PicBoxUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
   switch (message) {
     case WM_ERASEBKGND:
-      return 1;  // the paint fills the background
+      *result = 1;  // the paint fills the background
+      return true;
     case WM_PAINT:
-      if (self) {
-        self->Paint(hwnd);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY:
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      break;
+      Paint(hwnd);
+      return true;
     default:
-      break;
+      return false;
   }
-  return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 void PicBoxUnit::Paint(HWND hwnd) {

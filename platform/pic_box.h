@@ -16,7 +16,7 @@ class PicBoxUnit : public Unit {
   bool has_picture() const { return static_cast<bool>(picture_.bitmap); }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Paint(HWND hwnd);
 
   const PicBoxSettings& settings_;

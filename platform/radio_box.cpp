@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/button.h"
 #include "platform/form_window.h"
 #include "platform/text.h"
 
@@ -13,11 +14,8 @@ RadioBoxUnit::RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& setti
     : Unit(entry, form), settings_(settings), font_(settings.font) {}
 
 bool RadioBoxUnit::Create(HWND parent, DWORD style) {
-  static constexpr DWORD kHorizontal[] = {BS_LEFT, BS_CENTER, BS_RIGHT};
-  static constexpr DWORD kVertical[] = {BS_TOP, BS_VCENTER, BS_BOTTOM};
   style |= BS_AUTORADIOBUTTON | BS_MULTILINE | WS_CLIPSIBLINGS;
-  style |= kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)];
-  style |= kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
+  style |= ButtonAlignmentStyle(settings_.horizontal_alignment, settings_.vertical_alignment);
   if (IsTrue(settings_.push_like)) style |= BS_PUSHLIKE;
   if (IsTrue(settings_.flat)) style |= BS_FLAT;
   if (IsTrue(settings_.text_on_left)) style |= BS_LEFTTEXT;
@@ -59,7 +57,7 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* res
   }
 }
 
-bool RadioBoxUnit::OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
     case WM_KEYDOWN: {
       const bool modifier =

@@ -71,7 +71,7 @@ void SuperBtnUnit::SetLit(bool lit) {
   ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-bool SuperBtnUnit::OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
     MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
     ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));

@@ -25,7 +25,7 @@ class SuperBtnUnit : public Unit {
   static constexpr Choice kRaised = 1;
 
  protected:
-  bool OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
   void Draw(const DRAWITEMSTRUCT& item);

@@ -96,7 +96,7 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
   }
 }
 
-bool TabUnit::OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool TabUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   // The units on the pages are children of the tab control; their colour
   // requests and notifications go back to them.
   return form().ReflectToUnit(message, wparam, lparam, result);

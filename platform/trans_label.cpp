@@ -18,54 +18,29 @@ TransLabelUnit::TransLabelUnit(const UnitEntry& entry, const TransLabelSettings&
 }
 
 bool TransLabelUnit::Create(HWND parent, DWORD style) {
-  WNDCLASSEXW wc{sizeof wc};
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!::GetClassInfoExW(instance, kClass, &wc)) {
-    wc = {sizeof wc};
-    wc.lpfnWndProc = &TransLabelUnit::WindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));  // erasing paints nothing
-    wc.lpszClassName = kClass;
-    if (!::RegisterClassExW(&wc)) return false;
-  }
   font_ = std::make_unique<UnitFont>(settings_.font);
-  const UnitRect& r = entry().rect;
-  // WS_EX_TRANSPARENT: what lies beneath is painted first and shows through.
-  window_.reset(::CreateWindowExW(WS_EX_TRANSPARENT, kClass, Widen(caption_.c_str()).c_str(),
-                                  style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top, r.width, r.height,
-                                  parent, nullptr, instance, this));
-  return static_cast<bool>(window_);
+  // Erasing paints nothing; WS_EX_TRANSPARENT: what lies beneath is painted
+  // first and shows through.
+  const OwnClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
+  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(caption_.c_str()).c_str(), style | WS_CLIPSIBLINGS,
+                        parent);
 }
 
-LRESULT CALLBACK TransLabelUnit::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TransLabelUnit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+bool TransLabelUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
   switch (message) {
     case WM_PAINT:
-      if (self) {
-        self->Paint(hwnd);
-        return 0;
-      }
-      break;
+      Paint(hwnd);
+      return true;
     case WM_WINDOWPOSCHANGED: {
       // Moved or resized: draw again over what now lies beneath.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
-      if (self && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-        self->RepaintAfterChange();
-      }
-      return 0;
+      if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) RepaintAfterChange();
+      *result = 0;
+      return true;
     }
-    case WM_NCDESTROY:
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      break;
     default:
-      break;
+      return false;
   }
-  return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 void TransLabelUnit::Paint(HWND hwnd) {

@@ -21,7 +21,7 @@ class TransLabelUnit : public Unit {
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Paint(HWND hwnd);
   void DrawCaption(HDC dc, const RECT& client);
   // Restores what lies under the label, then draws the caption over it, at

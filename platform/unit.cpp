@@ -37,11 +37,45 @@ LRESULT CALLBACK Unit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
                                     DWORD_PTR data) {
   auto* unit = reinterpret_cast<Unit*>(data);
   LRESULT result = 0;
-  if (unit->OnSubclassMessage(message, wparam, lparam, &result)) return result;
+  if (unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
   return ::DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
-bool Unit::OnSubclassMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+bool Unit::CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,
+                          HWND parent) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{sizeof wc};
+  if (!::GetClassInfoExW(instance, own_class.name, &wc)) {
+    wc = {sizeof wc};
+    wc.style = own_class.style;
+    wc.lpfnWndProc = &Unit::OwnClassProc;
+    wc.hInstance = instance;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = own_class.background;
+    wc.lpszClassName = own_class.name;
+    if (!::RegisterClassExW(&wc)) return false;
+  }
+  const UnitRect& r = entry_.rect;
+  window_.reset(::CreateWindowExW(ex_style, own_class.name, text, style | WS_CHILD, r.left, r.top, r.width,
+                                  r.height, parent, nullptr, instance, this));
+  visible_ = entry_.visible;
+  return static_cast<bool>(window_);
+}
+
+LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Bind the unit to its window as early as the system allows.
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  LRESULT result = 0;
+  if (unit && unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+bool Unit::OnMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
 bool Unit::OnReflected(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 

@@ -55,13 +55,24 @@ class Unit {
   virtual PropertyValue ReadOwn(PropertyIndex property);
   virtual void WriteOwn(PropertyIndex property, PropertyValue value);
 
-  // Creates the child window and keeps it; the subclass procedure, when
-  // `subclass` is set, routes its messages to OnSubclassMessage.
+  // Creates a system control as the unit's window, at its stored
+  // rectangle; with `subclass` set, its messages pass OnMessage first.
   bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
                    HWND parent, bool subclass);
-  // Messages of a subclassed system control. Returning false passes the
-  // message on to the control.
-  virtual bool OnSubclassMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+  // A window class of the kind's own, registered on first use.
+  struct OwnClass {
+    const wchar_t* name;
+    UINT style;
+    HBRUSH background;
+  };
+  // Creates the unit's window of its own class; every message passes
+  // OnMessage first, from WM_NCCREATE on.
+  bool CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style, HWND parent);
+
+  // Messages of the unit's window. Returning false passes the message on
+  // to the control, or to DefWindowProc for a class of the kind's own.
+  virtual bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
   void RaiseEvent(EventIndex event);
   FormWindow& form() const { return form_; }
@@ -70,6 +81,7 @@ class Unit {
 
  private:
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
 
   const UnitEntry& entry_;
   FormWindow& form_;
