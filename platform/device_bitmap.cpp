@@ -15,10 +15,9 @@ DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  const HDC screen = ::GetDC(nullptr);
-  result.bitmap.reset(::CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, decoded->pixels.data(), &info,
+  const WindowDc screen(nullptr);
+  result.bitmap.reset(::CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, decoded->pixels.data(), &info,
                                        DIB_RGB_COLORS));
-  ::ReleaseDC(nullptr, screen);
   if (result.bitmap) {
     result.width = decoded->width;
     result.height = decoded->height;

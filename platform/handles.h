@@ -107,6 +107,23 @@ class SelectObjectScope {
   HGDIOBJ previous_;
 };
 
+// A window's (or, for null, the screen's) DC from GetDC, released at the
+// end of the scope.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ::ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 // BeginPaint/EndPaint as a scope.
 class PaintScope {
  public:

@@ -79,9 +79,7 @@ void PicBoxUnit::Paint(HWND hwnd) {
 
   const Target t = PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width,
                                  picture_.height);
-  const HDC screen = ::GetDC(nullptr);
-  const bool deep = ::GetDeviceCaps(screen, BITSPIXEL) > 16;
-  ::ReleaseDC(nullptr, screen);
+  const bool deep = ::GetDeviceCaps(WindowDc(nullptr).get(), BITSPIXEL) > 16;
   ::SetStretchBltMode(paint.dc(), deep ? HALFTONE : COLORONCOLOR);
   if (deep) ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE
 

@@ -87,6 +87,31 @@ bool TransLabelUnit::OverlappedBySibling(const RECT& screen_area) {
   return overlapped;
 }
 
+void TransLabelUnit::DrawOverBackground(const RECT& area) {
+  // Only the window's background lies beneath: restore it and draw the
+  // caption over it off-screen, then show both in one copy. Same result as
+  // repainting the window's area and then the label, without a paint cycle
+  // and without a frame in which the old text is gone and the new not there.
+  const HWND label = hwnd();
+  RECT client;
+  ::GetClientRect(label, &client);
+  const WindowDc dc(label);
+  if (!buffer_dc_ || buffer_size_.cx != client.right || buffer_size_.cy != client.bottom) {
+    // Kept for the label's life: every price click repaints it.
+    buffer_dc_.reset(::CreateCompatibleDC(dc.get()));
+    buffer_.reset(::CreateCompatibleBitmap(dc.get(), client.right, client.bottom));
+    ::SelectObject(buffer_dc_.get(), buffer_.get());  // stays selected until the DC goes
+    buffer_size_ = {client.right, client.bottom};
+  }
+  const HDC memory = buffer_dc_.get();
+  ::SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
+  form().PaintBackground(memory, area);
+  ::SetViewportOrgEx(memory, 0, 0, nullptr);
+  DrawCaption(memory, client);
+  ::BitBlt(dc.get(), 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::ValidateRect(label, nullptr);
+}
+
 void TransLabelUnit::RepaintAfterChange() {
   const HWND label = hwnd();
   if (!label || !::IsWindowVisible(label)) return;
@@ -97,28 +122,7 @@ void TransLabelUnit::RepaintAfterChange() {
   ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
 
   if (parent == form().hwnd() && !OverlappedBySibling(screen_area)) {
-    // Only the window's background lies beneath: restore it and draw the
-    // caption over it off-screen, then show both in one copy. Same result
-    // as the general path below, without a paint cycle of the window and
-    // without a frame in which the old text is gone and the new not there.
-    RECT client;
-    ::GetClientRect(label, &client);
-    const HDC dc = ::GetDC(label);
-    if (!buffer_dc_ || buffer_size_.cx != client.right || buffer_size_.cy != client.bottom) {
-      // Kept for the label's life: every price click repaints it.
-      buffer_dc_.reset(::CreateCompatibleDC(dc));
-      buffer_.reset(::CreateCompatibleBitmap(dc, client.right, client.bottom));
-      ::SelectObject(buffer_dc_.get(), buffer_.get());  // stays selected until the DC goes
-      buffer_size_ = {client.right, client.bottom};
-    }
-    const HDC memory = buffer_dc_.get();
-    ::SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
-    form().PaintBackground(memory, area);
-    ::SetViewportOrgEx(memory, 0, 0, nullptr);
-    DrawCaption(memory, client);
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    ::ReleaseDC(label, dc);
-    ::ValidateRect(label, nullptr);
+    DrawOverBackground(area);
     return;
   }
   // The parent's background and every unit overlapping the label, then the

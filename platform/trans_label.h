@@ -28,6 +28,8 @@ class TransLabelUnit : public Unit {
   // once: nothing of a previous caption may remain.
   void RepaintAfterChange();
   bool OverlappedBySibling(const RECT& screen_area);
+  // `area` is the label's rectangle in the window's client area.
+  void DrawOverBackground(const RECT& area);
 
   TransLabelSettings settings_;  // a copy: run-time writes change it
   std::string caption_;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,19 +102,18 @@ TEST_F(Behaviour, ArrowKeysMoveTheCheckAndUncheckOtherPages) {
   EXPECT_EQ(::SendMessageW(Radio(7), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
-// Screen pixels of a window's client area.
+// Pixels of a window's client area, read from the window's own surface:
+// the screen itself shows them only once the system has flushed it.
 std::vector<COLORREF> ClientPixels(HWND hwnd, RECT* client = nullptr) {
   RECT rect;
   ::GetClientRect(hwnd, &rect);
   if (client) *client = rect;
-  POINT origin{0, 0};
-  ::ClientToScreen(hwnd, &origin);
   std::vector<COLORREF> pixels;
-  const HDC screen = ::GetDC(nullptr);
+  const HDC dc = ::GetDC(hwnd);
   for (int y = 0; y < rect.bottom; ++y) {
-    for (int x = 0; x < rect.right; ++x) pixels.push_back(::GetPixel(screen, origin.x + x, origin.y + y));
+    for (int x = 0; x < rect.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
   }
-  ::ReleaseDC(nullptr, screen);
+  ::ReleaseDC(hwnd, dc);
   return pixels;
 }
 
@@ -138,6 +138,45 @@ TEST_F(Behaviour, UndecodablePictureLeavesOnlyTheBackground) {
   const HWND box = form_->FindUnit(kBrokenPictureBox)->hwnd();
   ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   for (COLORREF c : ClientPixels(box)) ASSERT_EQ(c, ::GetSysColor(COLOR_BTNFACE));
+}
+
+// After a long caption and then a short one, nothing of the long one may be
+// left: right of the short text every pixel is what lies beneath the label.
+void ExpectOnlyShortCaption(HWND label, COLORREF beneath_left, COLORREF beneath_right, int split) {
+  RECT client;
+  const auto pixels = ClientPixels(label, &client);
+  int last_text_column = -1;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      const COLORREF c = pixels[y * client.right + x];
+      if (c != (x < split ? beneath_left : beneath_right)) last_text_column = std::max(last_text_column, x);
+    }
+  }
+  EXPECT_GT(last_text_column, 5) << "the short caption shows";
+  EXPECT_LT(last_text_column, 60) << "nothing of the longer caption remains";
+}
+
+TEST_F(Behaviour, LabelRestoresTheWindowBackgroundBeforeEachCaption) {
+  const UnitId label = ids::kPriceLabel;
+  WriteProperty(ids::kMainWindow, label, ids::kLabelCaption, kWholeProperty,
+                PropertyValue::Text("价格：3000元/月 企业套餐，很长的一段文字"));
+  WriteProperty(ids::kMainWindow, label, ids::kLabelCaption, kWholeProperty, PropertyValue::Text("价格："));
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  ExpectOnlyShortCaption(Unit(label), face, face, 0);
+}
+
+TEST_F(Behaviour, LabelOverAnotherUnitRestoresThatUnitToo) {
+  Close();
+  Load(kOverlappedLabelWindow);
+  const HWND label = form_->FindUnit(kOverlappedLabel)->hwnd();
+  auto write = [](const char* text) {
+    WriteProperty(kOverlappedLabelWindow, kOverlappedLabel, ids::kLabelCaption, kWholeProperty,
+                  PropertyValue::Text(text));
+  };
+  write("价格：3000元/月 企业套餐，很长的一段文字");
+  write("价格：");
+  // The label's left 100 pixels lie over the window, the rest over the red box.
+  ExpectOnlyShortCaption(label, ::GetSysColor(COLOR_BTNFACE), RGB(255, 0, 0), 100);
 }
 
 struct ShellCall {

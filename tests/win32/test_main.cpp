@@ -12,7 +12,8 @@
 namespace qingwu {
 
 std::span<const WindowDefinition* const> ProgramWindowDefinitions() {
-  static const WindowDefinition* const kDefinitions[] = {&MainWindowDefinition(), &testing::BrokenPictureWindow()};
+  static const WindowDefinition* const kDefinitions[] = {&MainWindowDefinition(), &testing::BrokenPictureWindow(),
+                                                          &testing::OverlappedLabelWindow()};
   return kDefinitions;
 }
 

@@ -16,8 +16,18 @@ constexpr UnitEntry kUnits[] = {
 
 constexpr WindowDefinition kDefinition{kBrokenPictureWindow, kUnits};
 
+constexpr TransLabelSettings kLabel{.caption = "价格："};
+constexpr PicBoxSettings kRed{.background_colour = 0x0000FF};
+constexpr UnitEntry kOverlapUnits[] = {
+    {.settings = &kWindow, .id = 0x06010000, .name = "", .rect = {0, 0, 300, 120}},
+    {.settings = &kLabel, .id = kOverlappedLabel, .name = "透明标签_价格", .rect = {10, 10, 200, 40}},
+    {.settings = &kRed, .id = kRedBox, .name = "图片框1", .rect = {110, 0, 150, 60}},
+};
+constexpr WindowDefinition kOverlapDefinition{kOverlappedLabelWindow, kOverlapUnits};
+
 }  // namespace
 
 const WindowDefinition& BrokenPictureWindow() { return kDefinition; }
+const WindowDefinition& OverlappedLabelWindow() { return kOverlapDefinition; }
 
 }  // namespace qingwu::testing

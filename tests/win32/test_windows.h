@@ -11,4 +11,11 @@ inline constexpr UnitId kBrokenPictureBox = 0x16010001;
 // A picture box whose picture bytes cannot be decoded.
 const WindowDefinition& BrokenPictureWindow();
 
+inline constexpr WindowId kOverlappedLabelWindow = 0x52010003;
+inline constexpr UnitId kOverlappedLabel = 0x16010001;
+inline constexpr UnitId kRedBox = 0x16010002;
+
+// A label whose right half lies over a red picture box.
+const WindowDefinition& OverlappedLabelWindow();
+
 }  // namespace qingwu::testing
