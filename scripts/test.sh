@@ -17,7 +17,13 @@ cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 
 echo "== picture loader fuzzing (bounded)"
-bash scripts/fuzz.sh "${QINGWU_FUZZ_SECONDS:-45}"
+# The fuzzer reports every new input; keep that in a log and show the end.
+if ! bash scripts/fuzz.sh "${QINGWU_FUZZ_SECONDS:-45}" >build/fuzz.log 2>&1; then
+  tail -n 60 build/fuzz.log
+  echo "fuzzing found a problem: see build/fuzz.log and build/fuzz/artifacts" >&2
+  exit 1
+fi
+tail -n 3 build/fuzz.log
 
 echo "== Windows build"
 cmake --preset win32 >/dev/null

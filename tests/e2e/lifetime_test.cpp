@@ -47,6 +47,23 @@ TEST_F(Lifetime, SecondCopyOpensItsOwnWindow) {
   EXPECT_EQ(app_.Close(), std::optional<DWORD>(0));
 }
 
+TEST_F(Lifetime, EnterAndF1DoNothing) {
+  app_.Start();
+  EXPECT_EQ(U8(app_.ClickPriceButton(kPriceTexts[1])), U8(kPriceTexts[1]));
+  app_.CheckRadio(3);
+  // Neither is a default button press or a help request: the focus stays,
+  // the label keeps the last price, and the program keeps running.
+  for (WORD key : {static_cast<WORD>(VK_RETURN), static_cast<WORD>(VK_F1)}) {
+    app_.PressKey(key);
+    app_.Settle();
+    EXPECT_EQ(app_.Focus(), app_.radio(3)) << "key " << key;
+    EXPECT_EQ(U8(app_.Text(app_.label())), U8(kPriceTexts[1])) << "key " << key;
+    EXPECT_TRUE(app_.running());
+  }
+  EXPECT_EQ(app_.CheckedRadios(), std::vector<int>{3});
+  EXPECT_EQ(app_.Close(), std::optional<DWORD>(0));
+}
+
 // ---- Esc closes the window whatever unit has the focus
 
 enum class FocusOn { kRadioBox, kTabControl, kPriceButton, kOrderButton };

@@ -73,6 +73,14 @@ TEST_F(LoadTest, LoadingLeavesTheFocusWhereItWasAndChecksNothingNew) {
   }
 }
 
+TEST(Initialise, MovesToTheProgramsFolder) {
+  wchar_t program[MAX_PATH], current[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  *wcsrchr(program, L'\\') = L'\0';
+  ::GetCurrentDirectoryW(MAX_PATH, current);
+  EXPECT_STREQ(current, program);
+}
+
 TEST_F(LoadTest, ClosingDestroysEveryUnit) {
   std::vector<HWND> all = {Main()};
   for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));

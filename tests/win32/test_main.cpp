@@ -24,6 +24,8 @@ int StartRoutine() { return 0; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Start somewhere else: initialising moves to the program's own folder.
+  ::SetCurrentDirectoryW(L"C:\\");
   qingwu::platform::Initialise();
   return RUN_ALL_TESTS();
 }
