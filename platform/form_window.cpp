@@ -158,8 +158,7 @@ bool FormWindow::Load() {
   }
 
   for (auto& unit : units_) {
-    const bool hidden = std::find(page_hidden_.begin(), page_hidden_.end(), unit->id()) != page_hidden_.end();
-    if (unit->visible_property() && !hidden) unit->ShowWindowNoActivate(true);
+    if (unit->visible_property() && !IsPageHidden(unit->id())) unit->ShowWindowNoActivate(true);
   }
   dispatcher_.Resume();
 
@@ -187,6 +186,10 @@ void FormWindow::SetPageHidden(UnitId unit, bool hidden) {
   auto it = std::find(page_hidden_.begin(), page_hidden_.end(), unit);
   if (hidden && it == page_hidden_.end()) page_hidden_.push_back(unit);
   if (!hidden && it != page_hidden_.end()) page_hidden_.erase(it);
+}
+
+bool FormWindow::IsPageHidden(UnitId unit) const {
+  return std::find(page_hidden_.begin(), page_hidden_.end(), unit) != page_hidden_.end();
 }
 
 Unit* FormWindow::FindUnit(UnitId id) {

@@ -50,6 +50,7 @@ class FormWindow : public Unit {
   void PaintBackground(HDC dc, const RECT& area) const;
   // Units that are hidden because their tab page is not current.
   void SetPageHidden(UnitId unit, bool hidden);
+  bool IsPageHidden(UnitId unit) const;
 
   // Focus moves (Tab, a page switch, arrows) rank units by focus order and,
   // among equal orders, from the last list entry to the first.

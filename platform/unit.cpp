@@ -122,7 +122,8 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
   switch (property) {
     case kVisible:
       visible_ = value.AsBoolean();
-      ShowWindowNoActivate(visible_);
+      // A unit on a tab page that is not current stays hidden until its page comes.
+      ShowWindowNoActivate(visible_ && !form_.IsPageHidden(entry_.id));
       return;
     case kDisable:
       if (window_) ::EnableWindow(window_.get(), !value.AsBoolean());

@@ -34,6 +34,19 @@ TEST_F(Behaviour, KindPropertiesReadTheLiveUnits) {
   EXPECT_EQ(Read(ids::RadioBox(3), ids::kRadioChecked).AsInteger(), 1);
 }
 
+TEST_F(Behaviour, VisibleWriteKeepsUnitsOfOtherPagesHidden) {
+  auto write_visible = [](UnitId unit, bool visible) {
+    WriteProperty(ids::kMainWindow, unit, kVisible, kWholeProperty, PropertyValue::Boolean(visible));
+  };
+  write_visible(ids::RadioBox(6), true);  // page 1, not current
+  EXPECT_FALSE(::IsWindowVisible(Radio(6)));
+  write_visible(ids::RadioBox(3), false);  // page 0, current
+  EXPECT_FALSE(::IsWindowVisible(Radio(3)));
+  EXPECT_FALSE(Read(ids::RadioBox(3), kVisible).AsBoolean());
+  write_visible(ids::RadioBox(3), true);
+  EXPECT_TRUE(::IsWindowVisible(Radio(3)));
+}
+
 TEST_F(Behaviour, LabelWritesStoreAndShowTheText) {
   const HWND label = Unit(ids::kPriceLabel);
   WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
