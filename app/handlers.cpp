@@ -9,8 +9,8 @@ namespace qingwu {
 
 const char kMediaUrl[] = QINGWU_VENDOR_MEDIA_URL;
 // Not percent-encoded: the QQ client expects the site URL as it stands.
-const char kChatUrl[] = "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL
-                        "&Menu=yes";
+const char kChatUrl[] =
+    "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes";
 
 namespace {
 
@@ -26,8 +26,7 @@ std::int32_t CurrentPage() {
 // Every checked box of the page writes its price, so the last one tested wins.
 void ShowCheckedPrices(int page) {
   for (const OfferPrice& offer : PricesOfPage(page)) {
-    const auto checked =
-        ReadProperty(ids::kMainWindow, offer.radio_box, ids::kRadioChecked, kWholeProperty);
+    const auto checked = ReadProperty(ids::kMainWindow, offer.radio_box, ids::kRadioChecked, kWholeProperty);
     if (checked.AsInteger() == 1) WriteCaption(offer.price);
   }
 }
@@ -48,9 +47,13 @@ void PriceHandler() {
   }
 }
 
-void MediaLinkHandler() { OpenUrl(kMediaUrl); }
+void MediaLinkHandler() {
+  OpenUrl(kMediaUrl);
+}
 
-void ChatLinkHandler() { OpenUrl(kChatUrl); }
+void ChatLinkHandler() {
+  OpenUrl(kChatUrl);
+}
 
 HandlerTable ProgramHandlers() {
   HandlerTable table;

@@ -69,8 +69,7 @@ struct Stats {
 
 Stats Summarise(std::vector<double> values) {
   Stats s;
-  if (values.empty())
-    return s;
+  if (values.empty()) return s;
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -79,30 +78,27 @@ Stats Summarise(std::vector<double> values) {
   s.min = values.front();
   s.max = values.back();
   double sum = 0;
-  for (double v : values)
-    sum += v;
+  for (double v : values) sum += v;
   s.mean = sum / static_cast<double>(n);
   return s;
 }
 
-[[noreturn]] void Fail(const char *what, const std::wstring &detail = {}) {
-  std::fprintf(stderr, "bench_driver: %s %ls (error %lu)\n", what,
-               detail.c_str(), GetLastError());
+[[noreturn]] void Fail(const char* what, const std::wstring& detail = {}) {
+  std::fprintf(stderr, "bench_driver: %s %ls (error %lu)\n", what, detail.c_str(), GetLastError());
   std::exit(2);
 }
 
 struct FindTop {
   DWORD pid;
-  const wchar_t *cls;
+  const wchar_t* cls;
   HWND found;
 };
 
 BOOL CALLBACK FindTopProc(HWND window, LPARAM param) {
-  auto *find = reinterpret_cast<FindTop *>(param);
+  auto* find = reinterpret_cast<FindTop*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != find->pid || !IsWindowVisible(window))
-    return TRUE;
+  if (pid != find->pid || !IsWindowVisible(window)) return TRUE;
   wchar_t cls[64];
   if (GetClassNameW(window, cls, 64) && std::wcscmp(cls, find->cls) == 0) {
     find->found = window;
@@ -111,7 +107,7 @@ BOOL CALLBACK FindTopProc(HWND window, LPARAM param) {
   return TRUE;
 }
 
-HWND FindMainWindow(DWORD pid, const wchar_t *cls) {
+HWND FindMainWindow(DWORD pid, const wchar_t* cls) {
   FindTop find{pid, cls, nullptr};
   EnumWindows(FindTopProc, reinterpret_cast<LPARAM>(&find));
   return find.found;
@@ -119,18 +115,16 @@ HWND FindMainWindow(DWORD pid, const wchar_t *cls) {
 
 BOOL CALLBACK PendingChildProc(HWND child, LPARAM param) {
   if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-    *reinterpret_cast<bool *>(param) = true;
+    *reinterpret_cast<bool*>(param) = true;
     return FALSE;
   }
   return TRUE;
 }
 
 bool Painted(HWND window) {
-  if (GetUpdateRect(window, nullptr, FALSE))
-    return false;
+  if (GetUpdateRect(window, nullptr, FALSE)) return false;
   bool pending = false;
-  EnumChildWindows(window, PendingChildProc,
-                   reinterpret_cast<LPARAM>(&pending));
+  EnumChildWindows(window, PendingChildProc, reinterpret_cast<LPARAM>(&pending));
   return !pending;
 }
 
@@ -138,29 +132,27 @@ struct Run {
   PROCESS_INFORMATION process{};
   HWND window = nullptr;
   double start_ms = 0;
-  double idle_ms = 0;  // WaitForInputIdle returned
-  double found_ms = 0; // the visible main window first seen
+  double idle_ms = 0;   // WaitForInputIdle returned
+  double found_ms = 0;  // the visible main window first seen
   SIZE_T working_set = 0;
   SIZE_T pagefile = 0;
 };
 
-std::wstring DirectoryOf(const std::wstring &path) {
+std::wstring DirectoryOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring(L".")
-                                     : path.substr(0, slash);
+  return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
 
-Run Launch(const std::wstring &exe, const wchar_t *args, const wchar_t *cls) {
+Run Launch(const std::wstring& exe, const wchar_t* args, const wchar_t* cls) {
   std::wstring command = L"\"" + exe + L"\"";
-  if (args && *args)
-    command += std::wstring(L" ") + args;
+  if (args && *args) command += std::wstring(L" ") + args;
   const std::wstring dir = DirectoryOf(exe);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   Run run;
   const double t0 = NowMs();
-  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, dir.c_str(), &si, &run.process)) {
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si,
+                      &run.process)) {
     Fail("cannot start", exe);
   }
   WaitForInputIdle(run.process.hProcess, kLaunchTimeoutMs);
@@ -168,30 +160,25 @@ Run Launch(const std::wstring &exe, const wchar_t *args, const wchar_t *cls) {
   const double deadline = t0 + kLaunchTimeoutMs;
   for (;;) {
     run.window = FindMainWindow(run.process.dwProcessId, cls);
-    if (run.window && run.found_ms == 0)
-      run.found_ms = NowMs() - t0;
-    if (run.window && Painted(run.window))
-      break;
-    if (NowMs() > deadline)
-      Fail("no painted window of class", cls);
-    if (WaitForSingleObject(run.process.hProcess, 0) == WAIT_OBJECT_0)
-      Fail("exited at start:", exe);
+    if (run.window && run.found_ms == 0) run.found_ms = NowMs() - t0;
+    if (run.window && Painted(run.window)) break;
+    if (NowMs() > deadline) Fail("no painted window of class", cls);
+    if (WaitForSingleObject(run.process.hProcess, 0) == WAIT_OBJECT_0) Fail("exited at start:", exe);
     Sleep(1);
   }
   run.start_ms = NowMs() - t0;
   return run;
 }
 
-void ReadMemory(Run &run) {
+void ReadMemory(Run& run) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(run.process.hProcess, &counters, sizeof counters))
-    Fail("GetProcessMemoryInfo");
+  if (!GetProcessMemoryInfo(run.process.hProcess, &counters, sizeof counters)) Fail("GetProcessMemoryInfo");
   run.working_set = counters.WorkingSetSize;
   run.pagefile = counters.PagefileUsage;
 }
 
-void End(Run &run) {
+void End(Run& run) {
   TerminateProcess(run.process.hProcess, 0);
   WaitForSingleObject(run.process.hProcess, 10000);
   CloseHandle(run.process.hThread);
@@ -200,34 +187,31 @@ void End(Run &run) {
 }
 
 struct FindButton {
-  const wchar_t *caption; // nullptr: any push button
+  const wchar_t* caption;  // nullptr: any push button
   HWND found;
 };
 
 BOOL CALLBACK FindButtonProc(HWND child, LPARAM param) {
-  auto *find = reinterpret_cast<FindButton *>(param);
+  auto* find = reinterpret_cast<FindButton*>(param);
   wchar_t cls[32];
-  if (!GetClassNameW(child, cls, 32) || _wcsicmp(cls, L"Button") != 0)
-    return TRUE;
+  if (!GetClassNameW(child, cls, 32) || _wcsicmp(cls, L"Button") != 0) return TRUE;
   if (find->caption) {
     wchar_t text[64] = {};
     GetWindowTextW(child, text, 64);
-    if (std::wcscmp(text, find->caption) != 0)
-      return TRUE;
+    if (std::wcscmp(text, find->caption) != 0) return TRUE;
   }
   find->found = child;
   return FALSE;
 }
 
-HWND FindButtonIn(HWND window, const wchar_t *caption) {
+HWND FindButtonIn(HWND window, const wchar_t* caption) {
   FindButton find{caption, nullptr};
   EnumChildWindows(window, FindButtonProc, reinterpret_cast<LPARAM>(&find));
   return find.found;
 }
 
 std::vector<double> TimeClicks(HWND button, int clicks) {
-  for (int i = 0; i < 20; ++i)
-    SendMessageW(button, BM_CLICK, 0, 0);
+  for (int i = 0; i < 20; ++i) SendMessageW(button, BM_CLICK, 0, 0);
   std::vector<double> us;
   us.reserve(clicks);
   for (int i = 0; i < clicks; ++i) {
@@ -238,27 +222,24 @@ std::vector<double> TimeClicks(HWND button, int clicks) {
   return us;
 }
 
-unsigned long long FileSize(const std::wstring &path) {
+unsigned long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-    Fail("cannot read size of", path);
-  return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) |
-         data.nFileSizeLow;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) Fail("cannot read size of", path);
+  return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 int met = 0, targets = 0;
 
-const char *Verdict(bool ok) {
+const char* Verdict(bool ok) {
   ++targets;
-  if (ok)
-    ++met;
+  if (ok) ++met;
   return ok ? "met" : "MISSED";
 }
 
 Options Parse() {
   Options options;
   int argc = 0;
-  wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -275,9 +256,10 @@ Options Parse() {
     } else if (arg == L"--settle" && has_value) {
       options.settle_ms = static_cast<DWORD>(std::max(0, _wtoi(argv[++i])));
     } else {
-      std::fprintf(stderr, "usage: bench_driver.exe --qingwu PATH --bare PATH "
-                           "[--runs N] [--clicks N] [--settle MS]"
-                           " [--bare-args ARGS]\n");
+      std::fprintf(stderr,
+                   "usage: bench_driver.exe --qingwu PATH --bare PATH "
+                   "[--runs N] [--clicks N] [--settle MS]"
+                   " [--bare-args ARGS]\n");
       std::exit(2);
     }
   }
@@ -289,9 +271,11 @@ Options Parse() {
   return options;
 }
 
-double KiB(double bytes) { return bytes / 1024.0; }
+double KiB(double bytes) {
+  return bytes / 1024.0;
+}
 
-} // namespace
+}  // namespace
 
 int main() {
   const Options options = Parse();
@@ -311,9 +295,8 @@ int main() {
     // Alternate which program goes first, so slow drift hits both alike.
     for (int k = 0; k < 2; ++k) {
       const bool qingwu = (i + k) % 2 == 0;
-      Run run =
-          qingwu ? Launch(options.qingwu, nullptr, kQingwuClass)
-                 : Launch(options.bare, options.bare_args.c_str(), kBareClass);
+      Run run = qingwu ? Launch(options.qingwu, nullptr, kQingwuClass)
+                       : Launch(options.bare, options.bare_args.c_str(), kBareClass);
       Sleep(options.settle_ms);
       ReadMemory(run);
       End(run);
@@ -330,16 +313,14 @@ int main() {
   {
     Run run = Launch(options.qingwu, nullptr, kQingwuClass);
     HWND button = FindButtonIn(run.window, kPriceCaption);
-    if (!button)
-      Fail("qingwu.exe has no button captioned", kPriceCaption);
+    if (!button) Fail("qingwu.exe has no button captioned", kPriceCaption);
     click_q = TimeClicks(button, options.clicks);
     End(run);
   }
   {
     Run run = Launch(options.bare, L"--button", kBareClass);
     HWND button = FindButtonIn(run.window, nullptr);
-    if (!button)
-      Fail("bare.exe --button has no button");
+    if (!button) Fail("bare.exe --button has no button");
     click_b = TimeClicks(button, options.clicks);
     End(run);
   }
@@ -351,57 +332,57 @@ int main() {
   const double size_q = static_cast<double>(FileSize(options.qingwu));
   const double size_b = static_cast<double>(FileSize(options.bare));
 
-  std::printf("start-up: CreateProcess until the main window is painted, %d "
-              "alternating runs each\n",
-              options.runs);
-  std::printf("  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   "
-              "max %8.1f\n",
-              "qingwu.exe", sq.median, sq.p10, sq.p90, sq.min, sq.max);
-  if (!options.bare_args.empty())
-    std::printf("  bare.exe runs with: %ls\n", options.bare_args.c_str());
-  std::printf("  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   "
-              "max %8.1f\n",
-              "bare.exe", sb.median, sb.p10, sb.p90, sb.min, sb.max);
-  std::printf("  phases (medians): input idle %.1f / %.1f ms, window found "
-              "%.1f / %.1f ms (qingwu / bare)\n",
-              Summarise(idle_q).median, Summarise(idle_b).median,
-              Summarise(found_q).median, Summarise(found_b).median);
+  std::printf(
+      "start-up: CreateProcess until the main window is painted, %d "
+      "alternating runs each\n",
+      options.runs);
+  std::printf(
+      "  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   "
+      "max %8.1f\n",
+      "qingwu.exe", sq.median, sq.p10, sq.p90, sq.min, sq.max);
+  if (!options.bare_args.empty()) std::printf("  bare.exe runs with: %ls\n", options.bare_args.c_str());
+  std::printf(
+      "  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   "
+      "max %8.1f\n",
+      "bare.exe", sb.median, sb.p10, sb.p90, sb.min, sb.max);
+  std::printf(
+      "  phases (medians): input idle %.1f / %.1f ms, window found "
+      "%.1f / %.1f ms (qingwu / bare)\n",
+      Summarise(idle_q).median, Summarise(idle_b).median, Summarise(found_q).median,
+      Summarise(found_b).median);
   const double start_ratio = sq.median / sb.median;
-  std::printf("  ratio %.3f   target <= %.2f x bare   %s\n", start_ratio,
-              kStartRatioTarget, Verdict(start_ratio <= kStartRatioTarget));
+  std::printf("  ratio %.3f   target <= %.2f x bare   %s\n", start_ratio, kStartRatioTarget,
+              Verdict(start_ratio <= kStartRatioTarget));
 
-  std::printf("click: SendMessage(BM_CLICK) round trip, %d clicks each\n",
-              options.clicks);
-  std::printf("  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   "
-              "max %8.1f\n",
-              "qingwu.exe price", cq.median, cq.p10, cq.p90, cq.mean, cq.max);
-  std::printf("  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   "
-              "max %8.1f\n",
-              "bare.exe unbound", cb.median, cb.p10, cb.p90, cb.mean, cb.max);
+  std::printf("click: SendMessage(BM_CLICK) round trip, %d clicks each\n", options.clicks);
+  std::printf(
+      "  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   "
+      "max %8.1f\n",
+      "qingwu.exe price", cq.median, cq.p10, cq.p90, cq.mean, cq.max);
+  std::printf(
+      "  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   "
+      "max %8.1f\n",
+      "bare.exe unbound", cb.median, cb.p10, cb.p90, cb.mean, cb.max);
   const double click_ratio = cq.median / cb.median;
-  std::printf("  ratio %.3f   target <= %.1f x unbound   %s\n", click_ratio,
-              kClickRatioTarget, Verdict(click_ratio <= kClickRatioTarget));
-  std::printf("  price click median %.1f us   target < %.0f us   %s\n",
-              cq.median, kClickAbsoluteTargetUs,
+  std::printf("  ratio %.3f   target <= %.1f x unbound   %s\n", click_ratio, kClickRatioTarget,
+              Verdict(click_ratio <= kClickRatioTarget));
+  std::printf("  price click median %.1f us   target < %.0f us   %s\n", cq.median, kClickAbsoluteTargetUs,
               Verdict(cq.median < kClickAbsoluteTargetUs));
 
-  std::printf("footprint: files as given; memory %lu ms after the window is "
-              "painted, median of %d runs\n",
-              options.settle_ms, options.runs);
-  std::printf("  %-22s %10.0f bytes (%.1f KiB)   target <= %.0f KiB   %s\n",
-              "qingwu.exe file", size_q, KiB(size_q), KiB(kExeSizeTargetBytes),
-              Verdict(size_q <= kExeSizeTargetBytes));
-  std::printf("  %-22s %10.0f bytes (%.1f KiB)\n", "bare.exe file", size_b,
-              KiB(size_b));
-  std::printf("  %-22s qingwu %8.0f KiB   bare %8.0f KiB   difference %+8.0f "
-              "KiB   target <= +%.0f KiB   %s\n",
-              "working set", KiB(wq.median), KiB(wb.median),
-              KiB(wq.median - wb.median), KiB(kWorkingSetSlackBytes),
-              Verdict(wq.median <= wb.median + kWorkingSetSlackBytes));
   std::printf(
-      "  %-22s qingwu %8.0f KiB   bare %8.0f KiB   difference %+8.0f KiB\n",
-      "pagefile usage", KiB(fq.median), KiB(fb.median),
-      KiB(fq.median - fb.median));
+      "footprint: files as given; memory %lu ms after the window is "
+      "painted, median of %d runs\n",
+      options.settle_ms, options.runs);
+  std::printf("  %-22s %10.0f bytes (%.1f KiB)   target <= %.0f KiB   %s\n", "qingwu.exe file", size_q,
+              KiB(size_q), KiB(kExeSizeTargetBytes), Verdict(size_q <= kExeSizeTargetBytes));
+  std::printf("  %-22s %10.0f bytes (%.1f KiB)\n", "bare.exe file", size_b, KiB(size_b));
+  std::printf(
+      "  %-22s qingwu %8.0f KiB   bare %8.0f KiB   difference %+8.0f "
+      "KiB   target <= +%.0f KiB   %s\n",
+      "working set", KiB(wq.median), KiB(wb.median), KiB(wq.median - wb.median), KiB(kWorkingSetSlackBytes),
+      Verdict(wq.median <= wb.median + kWorkingSetSlackBytes));
+  std::printf("  %-22s qingwu %8.0f KiB   bare %8.0f KiB   difference %+8.0f KiB\n", "pagefile usage",
+              KiB(fq.median), KiB(fb.median), KiB(fq.median - fb.median));
 
   std::printf("targets met: %d of %d\n", met, targets);
   return 0;

@@ -10,6 +10,9 @@
 namespace qingwu {
 namespace {
 
+// The definition is laid out as a table, by hand.
+// clang-format off
+
 using ids::RadioBox;
 
 constexpr WindowSettings kWindow{
@@ -134,8 +137,12 @@ constexpr UnitEntry kUnits[] = {
 
 constexpr WindowDefinition kMainWindow{ids::kMainWindow, kUnits};
 
+// clang-format on
+
 }  // namespace
 
-const WindowDefinition& MainWindowDefinition() { return kMainWindow; }
+const WindowDefinition& MainWindowDefinition() {
+  return kMainWindow;
+}
 
 }  // namespace qingwu

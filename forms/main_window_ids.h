@@ -8,12 +8,12 @@ namespace qingwu::ids {
 inline constexpr WindowId kMainWindow = 0x52010001;
 inline constexpr UnitId kWindowEntry = 0x06010000;
 
-inline constexpr UnitId kPriceLabel = 0x1601409E;  // 透明标签_价格
-inline constexpr UnitId kPriceButton = 0x1601409F; // 按钮1
-inline constexpr UnitId kOrderButton = 0x160140A0; // 超级按钮2
-inline constexpr UnitId kChatButton = 0x160140A1;  // 超级按钮1
-inline constexpr UnitId kQrPicture = 0x160140A2;   // 图片框1
-inline constexpr UnitId kTab = 0x16010008;         // 选择夹
+inline constexpr UnitId kPriceLabel = 0x1601409E;   // 透明标签_价格
+inline constexpr UnitId kPriceButton = 0x1601409F;  // 按钮1
+inline constexpr UnitId kOrderButton = 0x160140A0;  // 超级按钮2
+inline constexpr UnitId kChatButton = 0x160140A1;   // 超级按钮1
+inline constexpr UnitId kQrPicture = 0x160140A2;    // 图片框1
+inline constexpr UnitId kTab = 0x16010008;          // 选择夹
 
 // 单选框1 … 单选框17; index 0 is 单选框1.
 inline constexpr UnitId kRadioBoxes[17] = {
@@ -23,7 +23,9 @@ inline constexpr UnitId kRadioBoxes[17] = {
     0x1601218B, 0x1601218C, 0x1601218D,              // page 3
     0x1601218E, 0x1601218F, 0x16012190, 0x16012191,  // page 4
 };
-constexpr UnitId RadioBox(int number) { return kRadioBoxes[number - 1]; }
+constexpr UnitId RadioBox(int number) {
+  return kRadioBoxes[number - 1];
+}
 
 // Kind-specific properties that the handlers touch.
 inline constexpr PropertyIndex kTabCurrentPage = 12;

@@ -28,7 +28,9 @@ enum CommonProperty : PropertyIndex {
 };
 
 // A kind's own setting n is addressed after the common ones.
-constexpr PropertyIndex KindProperty(int n) { return 8 + n; }
+constexpr PropertyIndex KindProperty(int n) {
+  return 8 + n;
+}
 
 // Both button kinds raise event 0 when clicked.
 inline constexpr EventIndex kClickEvent = 0;

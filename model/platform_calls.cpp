@@ -9,10 +9,11 @@ PlatformCalls* g_calls = nullptr;
 
 }  // namespace
 
-void InstallPlatformCalls(PlatformCalls* calls) { g_calls = calls; }
+void InstallPlatformCalls(PlatformCalls* calls) {
+  g_calls = calls;
+}
 
-PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property,
-                           ElementIndex element) {
+PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property, ElementIndex element) {
   return g_calls ? g_calls->ReadProperty(window, unit, property, element) : PropertyValue();
 }
 

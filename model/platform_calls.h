@@ -12,8 +12,8 @@ class PlatformCalls {
  public:
   virtual PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property,
                                      ElementIndex element) = 0;
-  virtual void WriteProperty(WindowId window, UnitId unit, PropertyIndex property,
-                             ElementIndex element, PropertyValue value) = 0;
+  virtual void WriteProperty(WindowId window, UnitId unit, PropertyIndex property, ElementIndex element,
+                             PropertyValue value) = 0;
   // The shell library's open-URL command.
   virtual void OpenUrl(const char* url) = 0;
 
@@ -24,8 +24,7 @@ class PlatformCalls {
 // Installs the implementation; null uninstalls it.
 void InstallPlatformCalls(PlatformCalls* calls);
 
-PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property,
-                           ElementIndex element);
+PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property, ElementIndex element);
 void WriteProperty(WindowId window, UnitId unit, PropertyIndex property, ElementIndex element,
                    PropertyValue value);
 void OpenUrl(const char* url);

@@ -12,13 +12,15 @@
 namespace qingwu {
 
 // Kinds of setting value.
-using Text = const char*;          // zero-terminated GBK; null is the empty text
-using Bool32 = std::int32_t;       // only 1 counts as true
-using Choice = std::int32_t;       // numbered from 0
-using Colour = std::uint32_t;      // a COLORREF, red in the low byte
+using Text = const char*;                             // zero-terminated GBK; null is the empty text
+using Bool32 = std::int32_t;                          // only 1 counts as true
+using Choice = std::int32_t;                          // numbered from 0
+using Colour = std::uint32_t;                         // a COLORREF, red in the low byte
 inline constexpr Colour kDefaultColour = 0xFF000000;  // the kind's default colour
 
-constexpr bool IsTrue(Bool32 v) { return v == 1; }
+constexpr bool IsTrue(Bool32 v) {
+  return v == 1;
+}
 
 // The complete bytes of one image (or icon or sound) file; empty for none.
 struct ByteData {
@@ -52,16 +54,16 @@ using FontRecord = const LogFontRecord*;  // null is the empty record
 
 struct WindowSettings {
   Text title = "";
-  Choice border = 2;                    // normal, fixed
+  Choice border = 2;  // normal, fixed
   Colour background_colour = kDefaultColour;
   ByteData background_picture;
-  Choice background_picture_mode = 1;   // tiled
+  Choice background_picture_mode = 1;  // tiled
   ByteData background_music;
-  Choice music_playback = 0;            // loop
+  Choice music_playback = 0;  // loop
   Bool32 control_box = 1;
   Bool32 maximise_box = 0;
   Bool32 minimise_box = 1;
-  Choice start_position = 1;            // centred
+  Choice start_position = 1;  // centred
   Bool32 movable = 1;
   ByteData icon;
   Bool32 enter_moves_focus = 0;
@@ -71,14 +73,14 @@ struct WindowSettings {
   std::int32_t help_topic = 0;
   Bool32 show_in_taskbar = 1;
   Bool32 drag_anywhere = 0;
-  Choice shape = 0;                     // rectangle
+  Choice shape = 0;  // rectangle
   Bool32 always_on_top = 0;
   Bool32 keep_title_bar_active = 0;
   Text window_class_name = "";
 };
 
 struct TabSettings {
-  Choice tab_placement = 0;             // top
+  Choice tab_placement = 0;  // top
   Bool32 multi_line_tabs = 0;
   FontRecord font = nullptr;
   std::span<const Text> pages;
@@ -94,8 +96,8 @@ struct RadioBoxSettings {
   Bool32 flat = 0;
   Text caption = "";
   Bool32 text_on_left = 0;
-  Choice horizontal_alignment = 0;      // left
-  Choice vertical_alignment = 1;        // centre
+  Choice horizontal_alignment = 0;  // left
+  Choice vertical_alignment = 1;    // centre
   Colour text_colour = 0x000000;
   Colour background_colour = kDefaultColour;
   FontRecord font = nullptr;
@@ -104,10 +106,10 @@ struct RadioBoxSettings {
 
 struct ButtonSettings {
   ByteData picture;
-  Choice button_type = 0;               // normal, not the default button
+  Choice button_type = 0;  // normal, not the default button
   Text caption = "";
-  Choice horizontal_alignment = 1;      // centre
-  Choice vertical_alignment = 1;        // centre
+  Choice horizontal_alignment = 1;  // centre
+  Choice vertical_alignment = 1;    // centre
   FontRecord font = nullptr;
 };
 
@@ -115,7 +117,7 @@ struct PicBoxSettings {
   Choice border = 0;
   Colour background_colour = kDefaultColour;
   ByteData picture;
-  Choice display_mode = 1;              // stretched
+  Choice display_mode = 1;  // stretched
   Bool32 play_animation = 1;
   Text data_source = "";
   Text data_column = "";
@@ -126,17 +128,17 @@ struct TransLabelSettings {
   Choice text_effect = 0;
   FontRecord font = nullptr;
   Colour text_colour = 0x000000;
-  Choice horizontal_alignment = 0;      // left
+  Choice horizontal_alignment = 0;  // left
   Bool32 word_wrap = 0;
-  Choice vertical_alignment = 1;        // centre
+  Choice vertical_alignment = 1;  // centre
 };
 
 struct SuperBtnSettings {
-  Choice btn_style = 1;                 // 0 flat, 1 raised, 2 XP
+  Choice btn_style = 1;  // 0 flat, 1 raised, 2 XP
   Bool32 check_box = 0;
   Bool32 checked = 0;
   Choice align_style = 0;
-  Choice press_style = 0;               // moves right and down
+  Choice press_style = 0;  // moves right and down
   Bool32 draw_border = 1;
   Bool32 draw_focus = 0;
   ByteData pic_out;
@@ -163,9 +165,8 @@ struct SuperBtnSettings {
 
 // The variant's alternative is the unit's kind.
 using KindSettings =
-    std::variant<const WindowSettings*, const TabSettings*, const RadioBoxSettings*,
-                 const ButtonSettings*, const PicBoxSettings*, const TransLabelSettings*,
-                 const SuperBtnSettings*>;
+    std::variant<const WindowSettings*, const TabSettings*, const RadioBoxSettings*, const ButtonSettings*,
+                 const PicBoxSettings*, const TransLabelSettings*, const SuperBtnSettings*>;
 
 enum class UnitKind : std::uint8_t {
   kWindow,      // 窗口
@@ -192,8 +193,8 @@ struct UnitEntry {
   Text name;
   UnitRect rect;
   UnitId parent = kNoParent;
-  std::span<const UnitId> children;     // tab control only
-  std::uint32_t mouse_pointer = 0;      // 0 is the kind's default pointer
+  std::span<const UnitId> children;  // tab control only
+  std::uint32_t mouse_pointer = 0;   // 0 is the kind's default pointer
   Text tag = "";
   bool visible = true;
   bool disabled = false;

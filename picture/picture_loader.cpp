@@ -97,8 +97,7 @@ bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
   s->progress.err = &s->err;
   cinfo->progress = &s->progress.pub;
 
-  jpeg_mem_src(cinfo, const_cast<unsigned char*>(data),
-               static_cast<unsigned long>(size));
+  jpeg_mem_src(cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(cinfo);
     return false;
@@ -114,15 +113,13 @@ bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
   jpeg_start_decompress(cinfo);
 
   const int components = grey ? 1 : 3;
-  if (cinfo->output_components != components ||
-      !SizeAcceptable(cinfo->output_width, cinfo->output_height)) {
+  if (cinfo->output_components != components || !SizeAcceptable(cinfo->output_width, cinfo->output_height)) {
     jpeg_destroy_decompress(cinfo);
     return false;
   }
   const std::size_t w = cinfo->output_width;
-  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(
-      reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-      static_cast<JDIMENSION>(w * components), 1);
+  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               static_cast<JDIMENSION>(w * components), 1);
 
   // Reserved, not filled: pages are only touched as rows arrive, so a header
   // that promises a huge picture over a few bytes of data fails early and
@@ -173,8 +170,8 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > ULONG_MAX) return std::nullopt;
   JpegSession session;
   Picture picture;
-  if (!DecodeJpegInto(&session, bytes.data(), bytes.size(), &picture.pixels,
-                      &picture.width, &picture.height)) {
+  if (!DecodeJpegInto(&session, bytes.data(), bytes.size(), &picture.pixels, &picture.width,
+                      &picture.height)) {
     return std::nullopt;
   }
   return picture;
@@ -182,8 +179,7 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
 
 // ----------------------------------------------------------------- PNG ----
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G',
-                                           0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 // Walks the chunk list: every chunk must fit in the file and the list must
 // reach IEND. libpng allocates a chunk's buffer from its declared length
@@ -192,10 +188,8 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G',
 bool PngChunksComplete(std::span<const std::uint8_t> bytes) {
   std::size_t at = sizeof kPngSignature;
   while (bytes.size() - at >= 12) {
-    const std::size_t length = (std::size_t{bytes[at]} << 24) |
-                               (std::size_t{bytes[at + 1]} << 16) |
-                               (std::size_t{bytes[at + 2]} << 8) |
-                               bytes[at + 3];
+    const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                               (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
     if (length > bytes.size() - at - 12) return false;
     if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return true;
     at += 12 + length;
@@ -207,8 +201,7 @@ bool PngChunksComplete(std::span<const std::uint8_t> bytes) {
 // holds a filter byte and at least one bit per pixel. A file too small to
 // hold the rows its header promises is refused before the pixel buffer is
 // allocated.
-bool PngCouldHoldRows(std::size_t file_size, std::uint64_t width,
-                      std::uint64_t height) {
+bool PngCouldHoldRows(std::size_t file_size, std::uint64_t width, std::uint64_t height) {
   constexpr std::uint64_t kMaxDeflateRatio = 1032;
   const std::uint64_t min_raw = height * (1 + (width + 7) / 8);
   return min_raw <= static_cast<std::uint64_t>(file_size) * kMaxDeflateRatio;
@@ -221,8 +214,7 @@ void BlendOverWhite(std::vector<std::uint8_t>& pixels) {
     const unsigned a = pixels[i + 3];
     if (a == 255) continue;
     for (std::size_t c = 0; c < 3; ++c) {
-      pixels[i + c] = static_cast<std::uint8_t>(
-          (pixels[i + c] * a + 255u * (255u - a) + 127u) / 255u);
+      pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 255u * (255u - a) + 127u) / 255u);
     }
     pixels[i + 3] = 255;
   }
@@ -253,8 +245,7 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
   }
   const auto stride = static_cast<png_int_32>(image.width * 4);
-  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), stride,
-                             nullptr)) {
+  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), stride, nullptr)) {
     png_image_free(&image);
     return std::nullopt;
   }
@@ -272,8 +263,7 @@ std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
     return DecodeJpeg(bytes);
   }
   if (bytes.size() >= sizeof kPngSignature &&
-      std::equal(std::begin(kPngSignature), std::end(kPngSignature),
-                 bytes.begin())) {
+      std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
     return DecodePng(bytes);
   }
   return std::nullopt;

@@ -66,8 +66,8 @@ bool FormWindow::Create(HWND owner, DWORD) {
   const UnitRect& r = entry().rect;
   Point origin{r.left, r.top};
   if (s.start_position == 1) {
-    origin = CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), r.width,
-                           r.height);
+    origin =
+        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), r.width, r.height);
   }
 
   const wchar_t* window_class = kDefaultClass;
@@ -79,8 +79,8 @@ bool FormWindow::Create(HWND owner, DWORD) {
   }
 
   HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y, r.width,
-                                r.height, IsTrue(s.show_in_taskbar) ? nullptr : owner,
-                                nullptr, ::GetModuleHandleW(nullptr), this);
+                                r.height, IsTrue(s.show_in_taskbar) ? nullptr : owner, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
   window_.reset(hwnd);
   if (!named_class.empty()) {
@@ -99,10 +99,13 @@ bool FormWindow::Create(HWND owner, DWORD) {
   if (s.icon.empty()) {
     // The program icon; a missing resource leaves the system's default.
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    large_icon_.reset(static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
-    small_icon_.reset(static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+    large_icon_.reset(
+        static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    small_icon_.reset(
+        static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
     if (large_icon_) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_.get()));
-    if (small_icon_) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+    if (small_icon_)
+      ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
   }
   if (s.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
@@ -171,7 +174,8 @@ bool FormWindow::Load() {
   if (entry().visible) {
     int show = SW_SHOW;
     if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
-    if (settings_.start_position == 3 && (settings_.border == 1 || settings_.border == 3 || settings_.border == 5)) {
+    if (settings_.start_position == 3 &&
+        (settings_.border == 1 || settings_.border == 3 || settings_.border == 5)) {
       show = SW_SHOWMAXIMIZED;
     }
     ::ShowWindow(hwnd(), show);
@@ -224,16 +228,17 @@ bool FormWindow::ReflectToUnit(UINT message, WPARAM wparam, LPARAM lparam, LRESU
   return unit && unit->OnReflected(message, wparam, lparam, result);
 }
 
-void FormWindow::RaiseEvent(UnitId unit, EventIndex event) { dispatcher_.Raise(unit, event); }
+void FormWindow::RaiseEvent(UnitId unit, EventIndex event) {
+  dispatcher_.Raise(unit, event);
+}
 
 std::vector<Unit*> FormWindow::FocusRanked(bool (*accept)(Unit&, void*), void* context) {
   std::vector<Unit*> ranked;
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) {
     if (accept(**it, context)) ranked.push_back(it->get());
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](Unit* a, Unit* b) {
-    return a->entry().focus_order < b->entry().focus_order;
-  });
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](Unit* a, Unit* b) { return a->entry().focus_order < b->entry().focus_order; });
   return ranked;
 }
 
@@ -274,8 +279,7 @@ bool FormWindow::PreTranslate(const MSG& msg) {
     case VK_TAB:
       if (::GetKeyState(VK_CONTROL) & 0x8000 || ::GetKeyState(VK_MENU) & 0x8000) return false;
       return MoveFocusByTab((::GetKeyState(VK_SHIFT) & 0x8000) != 0);
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -311,17 +315,13 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
   LRESULT result = 0;
   if (ReflectToUnit(message, wparam, lparam, &result)) return result;
   switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // painted with the rest in WM_PAINT, without flicker
+    case WM_ERASEBKGND: return 1;  // painted with the rest in WM_PAINT, without flicker
     case WM_SETFONT:
       // DefWindowProc keeps no font; the window's font is asked for by units.
       font_ = reinterpret_cast<HFONT>(wparam);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    case WM_PAINT:
-      Paint(self);
-      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_PAINT: Paint(self); return 0;
     case WM_ACTIVATE:
       // Give the focus back to the unit that had it when the user returns.
       if (LOWORD(wparam) == WA_INACTIVE) {
@@ -332,9 +332,7 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
         return 0;
       }
       break;
-    case WM_DESTROY:
-      DestroyUnits();
-      break;
+    case WM_DESTROY: DestroyUnits(); break;
     case WM_NCDESTROY: {
       ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
       window_.forget();
@@ -342,8 +340,7 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       if (on_destroyed_) on_destroyed_(this);  // may delete this
       return r;
     }
-    default:
-      break;
+    default: break;
   }
   return ::DefWindowProcW(self, message, wparam, lparam);
 }

@@ -7,16 +7,24 @@ namespace {
 LiveHandles g_live;  // one GUI thread: no locking
 }
 namespace detail {
-void CountGdi(int delta) { g_live.gdi += delta; }
-void CountUser(int delta) { g_live.user += delta; }
+void CountGdi(int delta) {
+  g_live.gdi += delta;
+}
+void CountUser(int delta) {
+  g_live.user += delta;
+}
 }  // namespace detail
-LiveHandles CountLiveHandles() { return g_live; }
+LiveHandles CountLiveHandles() {
+  return g_live;
+}
 #else
 namespace detail {
 void CountGdi(int) {}
 void CountUser(int) {}
 }  // namespace detail
-LiveHandles CountLiveHandles() { return {}; }
+LiveHandles CountLiveHandles() {
+  return {};
+}
 #endif
 
 }  // namespace qingwu::platform

@@ -43,11 +43,11 @@ PicBoxUnit::PicBoxUnit(const UnitEntry& entry, const PicBoxSettings& settings, F
 bool PicBoxUnit::Create(HWND parent, DWORD style) {
   DWORD ex_style = 0;
   switch (settings_.border) {
-    case 1: ex_style = WS_EX_CLIENTEDGE; break;      // sunken
-    case 2: ex_style = WS_EX_DLGMODALFRAME; break;   // raised
-    case 3: ex_style = WS_EX_STATICEDGE; break;      // shallow sunken
-    case 4: style |= WS_DLGFRAME; break;             // framed
-    case 5: style |= WS_BORDER; break;               // single line
+    case 1: ex_style = WS_EX_CLIENTEDGE; break;     // sunken
+    case 2: ex_style = WS_EX_DLGMODALFRAME; break;  // raised
+    case 3: ex_style = WS_EX_STATICEDGE; break;     // shallow sunken
+    case 4: style |= WS_DLGFRAME; break;            // framed
+    case 5: style |= WS_BORDER; break;              // single line
     default: break;
   }
   background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
@@ -62,11 +62,8 @@ bool PicBoxUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* res
     case WM_ERASEBKGND:
       *result = 1;  // the paint fills the background
       return true;
-    case WM_PAINT:
-      Paint(hwnd);
-      return true;
-    default:
-      return false;
+    case WM_PAINT: Paint(hwnd); return true;
+    default: return false;
   }
 }
 
@@ -77,8 +74,8 @@ void PicBoxUnit::Paint(HWND hwnd) {
   ::FillRect(paint.dc(), &client, background_.get());
   if (!picture_.bitmap) return;
 
-  const Target t = PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width,
-                                 picture_.height);
+  const Target t =
+      PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width, picture_.height);
   const bool deep = ::GetDeviceCaps(WindowDc(nullptr).get(), BITSPIXEL) > 16;
   ::SetStretchBltMode(paint.dc(), deep ? HALFTONE : COLORONCOLOR);
   if (deep) ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE

@@ -52,8 +52,7 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* res
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED && !focus_arriving_) RaiseEvent(kClickEvent);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -84,8 +83,7 @@ bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
       ::SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

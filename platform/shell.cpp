@@ -16,7 +16,9 @@ ShellOpen g_open = &CallShell;
 
 }  // namespace
 
-void SetShellOpenForTesting(ShellOpen open) { g_open = open ? open : &CallShell; }
+void SetShellOpenForTesting(ShellOpen open) {
+  g_open = open ? open : &CallShell;
+}
 
 void OpenUrl(const char* url) {
   // A copy of its own, so the caller's text need not outlive the call.

@@ -30,7 +30,9 @@ void Edge(HDC dc, const RECT& r, int top_left, int bottom_right) {
 SuperBtnUnit::SuperBtnUnit(const UnitEntry& entry, const SuperBtnSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font) {}
 
-SuperBtnUnit::~SuperBtnUnit() { tooltip_.reset(); }
+SuperBtnUnit::~SuperBtnUnit() {
+  tooltip_.reset();
+}
 
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   bk_out_ = ResolveBackground(settings_.bk_color_out);
@@ -91,11 +93,8 @@ bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
       return false;
     case WM_MOUSELEAVE:
     case WM_KILLFOCUS:
-    case WM_CANCELMODE:
-      SetLit(false);
-      return false;
-    default:
-      return false;
+    case WM_CANCELMODE: SetLit(false); return false;
+    default: return false;
   }
 }
 
@@ -108,8 +107,7 @@ bool SuperBtnUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) RaiseEvent(kClickEvent);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -157,7 +155,8 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   RECT text_area{shift, shift, width + shift, height + shift};
   if (picture.bitmap) {
     const Colour transparent = &picture == &pic_in_ ? settings_.trans_color_in : settings_.trans_color_out;
-    const COLORREF key = transparent == kDefaultColour ? picture.top_left : static_cast<COLORREF>(transparent);
+    const COLORREF key =
+        transparent == kDefaultColour ? picture.top_left : static_cast<COLORREF>(transparent);
     int x = (width - picture.width) / 2;
     if (has_caption) {
       x = (width - picture.width) / 4;  // picture left, text right
@@ -172,8 +171,9 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
 
   if (has_caption) {
     const std::wstring caption = Widen(settings_.caption);
-    const Colour fg = (lit || pressed) ? settings_.fg_color_in : focused ? settings_.fg_color_focus
-                                                                         : settings_.fg_color_out;
+    const Colour fg = (lit || pressed) ? settings_.fg_color_in
+                      : focused        ? settings_.fg_color_focus
+                                       : settings_.fg_color_out;
     SelectObjectScope select_font(dc.get(), font_.get());
     ::SetBkMode(dc.get(), TRANSPARENT);
     ::SetTextColor(dc.get(), static_cast<COLORREF>(fg));

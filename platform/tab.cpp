@@ -14,10 +14,12 @@ TabUnit::TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow
 
 bool TabUnit::Create(HWND parent, DWORD style) {
   static constexpr DWORD kPlacement[] = {0, TCS_BOTTOM, TCS_VERTICAL, TCS_VERTICAL | TCS_RIGHT};
-  if (settings_.tab_placement >= 0 && settings_.tab_placement < 4) style |= kPlacement[settings_.tab_placement];
+  if (settings_.tab_placement >= 0 && settings_.tab_placement < 4)
+    style |= kPlacement[settings_.tab_placement];
   if (IsTrue(settings_.multi_line_tabs)) style |= TCS_MULTILINE;
   // Clipping the page's units keeps page switches from flickering.
-  if (!CreateChild(0, WC_TABCONTROLW, L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, true)) return false;
+  if (!CreateChild(0, WC_TABCONTROLW, L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, true))
+    return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
   int index = 0;
@@ -39,7 +41,9 @@ int TabUnit::current_page() const {
   return static_cast<int>(::SendMessageW(hwnd(), TCM_GETCURSEL, 0, 0));
 }
 
-void TabUnit::OnWindowUp() { ApplyPage(current_page()); }
+void TabUnit::OnWindowUp() {
+  ApplyPage(current_page());
+}
 
 void TabUnit::ApplyPage(int page) {
   const auto children = entry().children;
@@ -79,9 +83,7 @@ void TabUnit::ApplyPage(int page) {
 bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
   if (message != WM_NOTIFY) return false;
   switch (reinterpret_cast<const NMHDR*>(lparam)->code) {
-    case NM_CLICK:
-      RaiseEvent(kTabClicked);
-      return false;
+    case NM_CLICK: RaiseEvent(kTabClicked); return false;
     case TCN_SELCHANGING:
       RaiseEvent(kPageChanging);  // nothing in this program refuses a change
       *result = FALSE;
@@ -91,8 +93,7 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
       RaiseEvent(kPageChanged);
       *result = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -109,7 +110,8 @@ PropertyValue TabUnit::ReadOwn(PropertyIndex property) {
     case KindProperty(4): return PropertyValue::Integer(current_page());
     case KindProperty(5): return PropertyValue::Integer(settings_.hide_tab_headers);
     case KindProperty(6): return PropertyValue::Integer(settings_.fill_background);
-    case KindProperty(7): return PropertyValue::Integer(static_cast<std::int32_t>(settings_.background_colour));
+    case KindProperty(7):
+      return PropertyValue::Integer(static_cast<std::int32_t>(settings_.background_colour));
     default: return {};
   }
 }

@@ -22,15 +22,13 @@ bool TransLabelUnit::Create(HWND parent, DWORD style) {
   // Erasing paints nothing; WS_EX_TRANSPARENT: what lies beneath is painted
   // first and shows through.
   const OwnClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
-  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(caption_.c_str()).c_str(), style | WS_CLIPSIBLINGS,
-                        parent);
+  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(caption_.c_str()).c_str(),
+                        style | WS_CLIPSIBLINGS, parent);
 }
 
 bool TransLabelUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
   switch (message) {
-    case WM_PAINT:
-      Paint(hwnd);
-      return true;
+    case WM_PAINT: Paint(hwnd); return true;
     case WM_WINDOWPOSCHANGED: {
       // Moved or resized: draw again over what now lies beneath.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
@@ -38,8 +36,7 @@ bool TransLabelUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM lparam, L
       *result = 0;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -10,7 +10,9 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 }
 
-Unit::~Unit() { Destroy(); }
+Unit::~Unit() {
+  Destroy();
+}
 
 void Unit::Destroy() {
   if (subclassed_ && window_) ::RemoveWindowSubclass(window_.get(), &Unit::SubclassProc, kSubclassId);
@@ -21,9 +23,8 @@ void Unit::Destroy() {
 bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
                        HWND parent, bool subclass) {
   const UnitRect& r = entry_.rect;
-  window_.reset(::CreateWindowExW(ex_style, window_class, text, style | WS_CHILD, r.left, r.top,
-                                  r.width, r.height, parent, nullptr, ::GetModuleHandleW(nullptr),
-                                  nullptr));
+  window_.reset(::CreateWindowExW(ex_style, window_class, text, style | WS_CHILD, r.left, r.top, r.width,
+                                  r.height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr));
   if (!window_) return false;
   visible_ = entry_.visible;
   if (subclass) {
@@ -75,11 +76,17 @@ LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-bool Unit::OnMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+bool Unit::OnMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) {
+  return false;
+}
 
-bool Unit::OnReflected(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+bool Unit::OnReflected(UINT, WPARAM, LPARAM, LRESULT*) {
+  return false;
+}
 
-void Unit::RaiseEvent(EventIndex event) { form_.RaiseEvent(entry_.id, event); }
+void Unit::RaiseEvent(EventIndex event) {
+  form_.RaiseEvent(entry_.id, event);
+}
 
 void Unit::ShowWindowNoActivate(bool show) {
   if (window_) ::ShowWindow(window_.get(), show ? SW_SHOWNA : SW_HIDE);
@@ -115,8 +122,7 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
                                Read(kHeight).AsInteger()};
     std::int32_t next[4] = {v[0], v[1], v[2], v[3]};
     next[property] = value.AsInteger();
-    ::SetWindowPos(window_.get(), nullptr, next[0], next[1], next[2], next[3],
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(window_.get(), nullptr, next[0], next[1], next[2], next[3], SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   switch (property) {
@@ -129,14 +135,14 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
       if (window_) ::EnableWindow(window_.get(), !value.AsBoolean());
       return;
     case kTag:
-    case kMousePointer:
-      return;  // fixed by the definition in this program
-    default:
-      WriteOwn(property, value);
+    case kMousePointer: return;  // fixed by the definition in this program
+    default: WriteOwn(property, value);
   }
 }
 
-PropertyValue Unit::ReadOwn(PropertyIndex) { return {}; }
+PropertyValue Unit::ReadOwn(PropertyIndex) {
+  return {};
+}
 void Unit::WriteOwn(PropertyIndex, PropertyValue) {}
 
 }  // namespace qingwu::platform

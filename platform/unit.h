@@ -57,8 +57,8 @@ class Unit {
 
   // Creates a system control as the unit's window, at its stored
   // rectangle; with `subclass` set, its messages pass OnMessage first.
-  bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
-                   HWND parent, bool subclass);
+  bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style, HWND parent,
+                   bool subclass);
 
   // A window class of the kind's own, registered on first use.
   struct OwnClass {
@@ -68,7 +68,8 @@ class Unit {
   };
   // Creates the unit's window of its own class; every message passes
   // OnMessage first, from WM_NCCREATE on.
-  bool CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style, HWND parent);
+  bool CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,
+                      HWND parent);
 
   // Messages of the unit's window. Returning false passes the message on
   // to the control, or to DefWindowProc for a class of the kind's own.

@@ -14,12 +14,18 @@ std::unique_ptr<Unit> MakeUnit(const UnitEntry& entry, FormWindow& form) {
     const UnitEntry& entry;
     FormWindow& form;
     std::unique_ptr<Unit> operator()(const WindowSettings*) const { return nullptr; }
-    std::unique_ptr<Unit> operator()(const TabSettings* s) const { return std::make_unique<TabUnit>(entry, *s, form); }
+    std::unique_ptr<Unit> operator()(const TabSettings* s) const {
+      return std::make_unique<TabUnit>(entry, *s, form);
+    }
     std::unique_ptr<Unit> operator()(const RadioBoxSettings* s) const {
       return std::make_unique<RadioBoxUnit>(entry, *s, form);
     }
-    std::unique_ptr<Unit> operator()(const ButtonSettings* s) const { return std::make_unique<ButtonUnit>(entry, *s, form); }
-    std::unique_ptr<Unit> operator()(const PicBoxSettings* s) const { return std::make_unique<PicBoxUnit>(entry, *s, form); }
+    std::unique_ptr<Unit> operator()(const ButtonSettings* s) const {
+      return std::make_unique<ButtonUnit>(entry, *s, form);
+    }
+    std::unique_ptr<Unit> operator()(const PicBoxSettings* s) const {
+      return std::make_unique<PicBoxUnit>(entry, *s, form);
+    }
     std::unique_ptr<Unit> operator()(const TransLabelSettings* s) const {
       return std::make_unique<TransLabelUnit>(entry, *s, form);
     }

@@ -33,7 +33,8 @@ const wchar_t* const kRadioCaptions[kRadioCount] = {
     L"人工评论：针对微博撰写评论，为您的微博完美呈现真实人气，效果奇佳！",
     L"企业套餐：每天维护 4 条微博，自动对新微博 50~120 次顶级转发、30~60 次人工评论、50~150 个高级赞；"
     L"高级赞会显示点赞头像",
-    L"阅读套餐：24小时监测，自动对一百条新微博增加3000~5000阅读；可选择原创微博、转发微博、长微博和所有博文四种类型",
+    L"阅读套餐：24小时监测，自动对一百条新微博增加3000~"
+    L"5000阅读；可选择原创微博、转发微博、长微博和所有博文四种类型",
     L"定制套餐：将要求告知客服（阅读量、转发量、评论量、点赞量），我们会为您定制专属套餐！",
 };
 
@@ -60,7 +61,8 @@ const wchar_t* const kPriceTexts[kRadioCount] = {
 namespace {
 
 // Units per page, in the order the window definition lists them.
-constexpr int kPageLists[kPageCount][4] = {{4, 3, 2, 1}, {7, 6, 5, 0}, {10, 9, 8, 0}, {13, 12, 11, 0}, {17, 16, 15, 14}};
+constexpr int kPageLists[kPageCount][4] = {
+    {4, 3, 2, 1}, {7, 6, 5, 0}, {10, 9, 8, 0}, {13, 12, 11, 0}, {17, 16, 15, 14}};
 
 // Geometry of the units in the main window's client area (the tab control's
 // children in the tab control's client area).
@@ -100,7 +102,9 @@ void Untrack(HANDLE process) {
   g_live.erase(std::remove(g_live.begin(), g_live.end(), process), g_live.end());
 }
 
-[[noreturn]] void Fail(const std::wstring& what) { throw std::runtime_error(ToUtf8(what)); }
+[[noreturn]] void Fail(const std::wstring& what) {
+  throw std::runtime_error(ToUtf8(what));
+}
 
 std::wstring ClassOf(HWND hwnd) {
   wchar_t name[128] = {};
@@ -109,7 +113,9 @@ std::wstring ClassOf(HWND hwnd) {
 }
 
 // Class names compare without case, as Windows does ("BUTTON" is "Button").
-bool IsClass(HWND hwnd, const wchar_t* cls) { return ::lstrcmpiW(ClassOf(hwnd).c_str(), cls) == 0; }
+bool IsClass(HWND hwnd, const wchar_t* cls) {
+  return ::lstrcmpiW(ClassOf(hwnd).c_str(), cls) == 0;
+}
 
 std::vector<HWND> DirectChildren(HWND parent) {
   std::vector<HWND> children;
@@ -133,13 +139,15 @@ class RemoteBuffer {
   void* address() const { return address_; }
   void Write(std::size_t offset, const void* data, std::size_t size) {
     SIZE_T done = 0;
-    if (offset + size > size_ || !::WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done)) {
+    if (offset + size > size_ ||
+        !::WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done)) {
       Fail(L"WriteProcessMemory failed");
     }
   }
   void Read(std::size_t offset, void* data, std::size_t size) const {
     SIZE_T done = 0;
-    if (offset + size > size_ || !::ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done)) {
+    if (offset + size > size_ ||
+        !::ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, &done)) {
       Fail(L"ReadProcessMemory failed");
     }
   }
@@ -165,12 +173,17 @@ void SendKey(WORD vk, bool up) {
   input.ki.wVk = vk;
   input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   switch (vk) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
-    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
-      input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-      break;
-    default:
-      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE: input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY; break;
+    default: break;
   }
   if (up) input.ki.dwFlags |= KEYEVENTF_KEYUP;
   ::SendInput(1, &input, sizeof input);
@@ -187,7 +200,9 @@ int PageOfRadio(int number) {
   return -1;
 }
 
-int FirstListedRadio(int page) { return kPageLists[page][0]; }
+int FirstListedRadio(int page) {
+  return kPageLists[page][0];
+}
 
 std::vector<int> RadiosOfPage(int page) {
   std::vector<int> numbers;
@@ -217,10 +232,11 @@ std::wstring FromUtf8(const std::string& text) {
 
 std::string ToUtf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
+                        nullptr);
   return utf8;
 }
 
@@ -233,7 +249,9 @@ std::wstring ToWindowsPath(const std::string& path) {
   return wide;
 }
 
-POINT CentreOf(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+POINT CentreOf(const RECT& rect) {
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
 
 std::wstring DescribeRect(const RECT& r) {
   std::wostringstream out;
@@ -285,7 +303,8 @@ std::wstring Capture::Save(const std::wstring& name) const {
       row[x * 3 + 2] = GetRValue(c);
     }
   }
-  HANDLE out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out =
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return {};
   DWORD done = 0;
   ::WriteFile(out, &file, sizeof file, &done, nullptr);
@@ -348,7 +367,9 @@ Capture CaptureScreen(const RECT& area) {
 
 // ---- the program ----------------------------------------------------------------------
 
-App::~App() { Kill(); }
+App::~App() {
+  Kill();
+}
 
 void App::Start(const std::wstring& url_log) {
   Kill();
@@ -357,8 +378,8 @@ void App::Start(const std::wstring& url_log) {
   std::wstring command = L"\"" + program + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
+  if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_)) {
     process_ = {};
     Fail(L"cannot start " + program);
   }
@@ -560,7 +581,8 @@ HWND App::FindChildAt(HWND parent, const wchar_t* cls, const RECT& rect, bool vi
 
 RECT App::TabHeaderRect(int page) const {
   RemoteBuffer buffer(process_.hProcess, sizeof(RECT));
-  const auto ok = Send(tab_, TCM_GETITEMRECT, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(buffer.address()));
+  const auto ok =
+      Send(tab_, TCM_GETITEMRECT, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(buffer.address()));
   if (!ok || !*ok) Fail(L"TCM_GETITEMRECT failed for page " + std::to_wstring(page));
   RECT rect{};
   buffer.Read(0, &rect, sizeof rect);
@@ -578,7 +600,8 @@ std::wstring App::TabHeaderText(int page) const {
   const std::wstring zeros(kChars, L'\0');
   buffer.Write(0, &item, sizeof item);
   buffer.Write(sizeof item, zeros.data(), kChars * sizeof(wchar_t));
-  const auto ok = Send(tab_, TCM_GETITEMW, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(buffer.address()));
+  const auto ok =
+      Send(tab_, TCM_GETITEMW, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(buffer.address()));
   if (!ok || !*ok) Fail(L"TCM_GETITEMW failed for page " + std::to_wstring(page));
   buffer.Read(0, &item, sizeof item);
   // The control may answer with a pointer of its own instead of filling ours.
@@ -629,7 +652,9 @@ void App::Click(POINT screen) {
   MouseUp();
 }
 
-void App::Click(HWND hwnd) { Click(CentreOf(ScreenRect(hwnd))); }
+void App::Click(HWND hwnd) {
+  Click(CentreOf(ScreenRect(hwnd)));
+}
 
 POINT App::RestingPoint() const {
   // Between the price label and 超级按钮1, under the tab control.
@@ -659,8 +684,8 @@ void App::SelectPage(int page) {
   if (CurrentPage() == page) return;
   Click(CentreOf(TabHeaderRect(page)));
   if (!WaitUntil([&] { return CurrentPage() == page; })) {
-    Fail(L"clicking the header of page " + std::to_wstring(page) + L" left page " + std::to_wstring(CurrentPage()) +
-         L" current");
+    Fail(L"clicking the header of page " + std::to_wstring(page) + L" left page " +
+         std::to_wstring(CurrentPage()) + L" current");
   }
   Settle();
 }
@@ -719,8 +744,9 @@ UrlLog::UrlLog(const std::wstring& name) {
 
 std::vector<std::string> UrlLog::Lines() const {
   std::vector<std::string> lines;
-  HANDLE file = ::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      ::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lines;
   std::string content;
   char chunk[4096];

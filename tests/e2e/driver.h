@@ -48,7 +48,9 @@ std::wstring ToWindowsPath(const std::string& path);
 std::wstring FromUtf8(const std::string& text);
 std::string ToUtf8(const std::wstring& text);
 // For comparisons whose failure messages should show readable text.
-inline std::string U8(const std::wstring& text) { return ToUtf8(text); }
+inline std::string U8(const std::wstring& text) {
+  return ToUtf8(text);
+}
 
 POINT CentreOf(const RECT& rect);
 std::wstring DescribeRect(const RECT& rect);
@@ -85,7 +87,7 @@ class Capture {
 struct Box {
   int left = INT_MAX;
   int top = INT_MAX;
-  int right = INT_MIN;  // inclusive
+  int right = INT_MIN;   // inclusive
   int bottom = INT_MIN;  // inclusive
   bool empty() const { return right < left; }
   int count = 0;
@@ -95,7 +97,9 @@ Box BoundsOf(const Capture& capture, const std::function<bool(COLORREF)>& test);
 Capture CaptureScreen(const RECT& area);
 std::wstring ScreenshotFolder();
 
-inline bool IsRed(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60; }
+inline bool IsRed(COLORREF c) {
+  return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+}
 std::wstring HexColour(COLORREF c);
 
 // ---- the program ----------------------------------------------------------------
@@ -198,7 +202,8 @@ class UrlLog {
   std::vector<std::string> Lines() const;
   // Waits up to `timeout_ms` for at least `count` lines, then `quiet_ms`
   // more so that a late extra line is seen too; the lines.
-  std::vector<std::string> WaitForLines(std::size_t count, DWORD timeout_ms = 5000, DWORD quiet_ms = 1500) const;
+  std::vector<std::string> WaitForLines(std::size_t count, DWORD timeout_ms = 5000,
+                                        DWORD quiet_ms = 1500) const;
 
  private:
   std::wstring path_;

@@ -19,13 +19,17 @@ TEST_F(TextEncoding, WindowTextsAreUtf16) {
     HWND hwnd;
     const wchar_t* expected;
   };
-  const std::wstring title = L"青梧速览 QQ：" + FromUtf8(QINGWU_VENDOR_QQ) + L" " + FromUtf8(QINGWU_VENDOR_SITE_HOST);
+  const std::wstring title =
+      L"青梧速览 QQ：" + FromUtf8(QINGWU_VENDOR_QQ) + L" " + FromUtf8(QINGWU_VENDOR_SITE_HOST);
   // The radio boxes by their place on page 0, inside the tab control.
-  const auto radio_at = [&](int top) { return a.FindChildAt(a.tab(), L"BUTTON", RECT{8, top, 464, top + 32}, true); };
+  const auto radio_at = [&](int top) {
+    return a.FindChildAt(a.tab(), L"BUTTON", RECT{8, top, 464, top + 32}, true);
+  };
   const Case cases[] = {
       {"title", a.main(), title.c_str()},
       {"单选框1", radio_at(32), L"普通粉：微博普通粉，有掉粉风险，谨慎下单！"},
-      {"单选框4", radio_at(176), L"微博金V：必须满足下列条件，黄V用户，最近1个月微博直发条数>10条，粉丝数>1万"},
+      {"单选框4", radio_at(176),
+       L"微博金V：必须满足下列条件，黄V用户，最近1个月微博直发条数>10条，粉丝数>1万"},
       {"按钮1", a.price_button(), L"获取最新价格"},
       {"超级按钮2", a.order_button(), L"24 小时自助下单"},
       {"超级按钮1", a.chat_button(), L"反馈问题"},

@@ -8,7 +8,8 @@ std::wstring CurrentTestName() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (info == nullptr) return L"outside_test";
   std::wstring name = FromUtf8(std::string(info->test_suite_name()) + "." + info->name());
-  std::replace_if(name.begin(), name.end(), [](wchar_t c) { return c == L'/' || c == L'\\' || c == L':'; }, L'_');
+  std::replace_if(
+      name.begin(), name.end(), [](wchar_t c) { return c == L'/' || c == L'\\' || c == L':'; }, L'_');
   return name;
 }
 

@@ -106,7 +106,8 @@ TEST_P(EscKey, ClosesWindowAndEndsProgramWithZero) {
   ASSERT_TRUE(WaitUntil([&] { return app_.Focus() == target; }))
       << "focus is on " << ToUtf8(app_.NameOf(app_.Focus())) << ", not on " << ToUtf8(app_.NameOf(target));
   app_.PressKey(VK_ESCAPE);
-  EXPECT_EQ(app_.WaitForExit(10000), std::optional<DWORD>(0)) << "Esc must close the window and end the program";
+  EXPECT_EQ(app_.WaitForExit(10000), std::optional<DWORD>(0))
+      << "Esc must close the window and end the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(EscCloses, EscKey,

@@ -124,16 +124,14 @@ class ButtonInput : public Links, public ::testing::WithParamInterface<ButtonCas
     const auto lines = [&] { return times ? log_->WaitForLines(times) : log_->WaitForLines(1, 3000, 0); };
     switch (GetParam().target) {
       case Target::kPriceButton:
-        EXPECT_TRUE(WaitUntil([&] { return app_.Text(app_.label()) == (times ? kPriceTexts[1] : kResetText); }))
-            << "label: " << U8(app_.Text(app_.label()));
+        EXPECT_TRUE(WaitUntil([&] {
+          return app_.Text(app_.label()) == (times ? kPriceTexts[1] : kResetText);
+        })) << "label: "
+            << U8(app_.Text(app_.label()));
         EXPECT_EQ(log_->WaitForLines(1, 0, 0), Lines{});
         break;
-      case Target::kOrderButton:
-        EXPECT_EQ(lines(), Lines(times, kMediaUrl));
-        break;
-      case Target::kChatButton:
-        EXPECT_EQ(lines(), Lines(times, ChatUrl()));
-        break;
+      case Target::kOrderButton: EXPECT_EQ(lines(), Lines(times, kMediaUrl)); break;
+      case Target::kChatButton: EXPECT_EQ(lines(), Lines(times, ChatUrl())); break;
     }
   }
 };

@@ -33,8 +33,8 @@ TEST_F(Pages, SwitchFocusesFirstListedBoxAndChecksNothing) {
     const HWND expected = app().radio(FirstListedRadio(page));
     EXPECT_TRUE(WaitUntil([&] { return app().Focus() == expected; }))
         << "focus on " << U8(app().NameOf(app().Focus())) << ", expected " << U8(app().NameOf(expected));
-    EXPECT_EQ(app().CheckStates(), before) << "a page switch changed check marks: now "
-                                           << DescribeChecked(app().CheckedRadios());
+    EXPECT_EQ(app().CheckStates(), before)
+        << "a page switch changed check marks: now " << DescribeChecked(app().CheckedRadios());
     for (int n = 1; n <= kRadioCount; ++n) {
       EXPECT_EQ(app().Visible(app().radio(n)), PageOfRadio(n) == page) << "单选框" << n;
     }
@@ -82,7 +82,8 @@ TEST_F(ArrowKeys, MoveCheckAndFocusWithinPageAndWrap) {
     app().PressKey(c.key);
     const HWND expected = app().radio(c.to);
     EXPECT_TRUE(WaitUntil([&] { return app().Checked(c.to) && app().Focus() == expected; }))
-        << "checked " << DescribeChecked(app().CheckedRadios()) << ", focus on " << U8(app().NameOf(app().Focus()));
+        << "checked " << DescribeChecked(app().CheckedRadios()) << ", focus on "
+        << U8(app().NameOf(app().Focus()));
     // The move unchecks every box of the tab control, other pages included.
     EXPECT_EQ(app().CheckedRadios(), std::vector<int>{c.to});
   }
@@ -95,7 +96,8 @@ TEST_F(ArrowKeys, DownUnchecksBoxesOfOtherPages) {
   for (int n : {2, 5, 12}) ASSERT_TRUE(app().Checked(n)) << "单选框" << n;
   app().PressKey(VK_DOWN);
   EXPECT_TRUE(WaitUntil([&] { return app().Checked(6); }));
-  EXPECT_EQ(app().CheckedRadios(), std::vector<int>{6}) << "only 单选框6 may stay checked in the whole tab control";
+  EXPECT_EQ(app().CheckedRadios(), std::vector<int>{6})
+      << "only 单选框6 may stay checked in the whole tab control";
   EXPECT_EQ(app().Focus(), app().radio(6));
 
   // Page 1 now prices 单选框6; page 0 has nothing checked left.

@@ -12,11 +12,17 @@
 namespace qingwu::e2e {
 namespace {
 
-COLORREF Face() { return ::GetSysColor(COLOR_BTNFACE); }
+COLORREF Face() {
+  return ::GetSysColor(COLOR_BTNFACE);
+}
 
-bool IsInk(COLORREF c) { return c != Face(); }
+bool IsInk(COLORREF c) {
+  return c != Face();
+}
 
-std::string Hex(COLORREF c) { return ToUtf8(HexColour(c)); }
+std::string Hex(COLORREF c) {
+  return ToUtf8(HexColour(c));
+}
 
 // Every pixel of a row or column segment that is not `expected`, described.
 std::string Off(const Capture& shot, int x0, int y0, int x1, int y1, COLORREF expected) {
@@ -54,7 +60,8 @@ Picture LoadPng(const std::string& path) {
   }
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) picture.pixels.push_back(RGB(rgb[i], rgb[i + 1], rgb[i + 2]));
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    picture.pixels.push_back(RGB(rgb[i], rgb[i + 1], rgb[i + 2]));
   return picture;
 }
 
@@ -82,7 +89,7 @@ class Pixels : public SharedApp {
 };
 
 TEST_F(Pixels, LabelRepaintLeavesNoRemainsOfLongerText) {
-  const Capture long_text = LabelAfterPrice(5);  // "价格：10元两百条 转发量或评论量"
+  const Capture long_text = LabelAfterPrice(5);    // "价格：10元两百条 转发量或评论量"
   const Capture after_long = LabelAfterPrice(11);  // "价格：200元一万话题粉丝"
   // The same text again, this time after the short reset text only.
   const Capture after_short = LabelAfterPrice(11);
@@ -94,8 +101,10 @@ TEST_F(Pixels, LabelRepaintLeavesNoRemainsOfLongerText) {
   ASSERT_FALSE(new_ink.empty()) << "the label shows nothing";
   ASSERT_LT(new_ink.right, old_ink.right) << "the longer text must reach further right for this test to tell";
   // Right of the new text, where the old one ran on, only the background.
-  EXPECT_EQ(Off(after_long, new_ink.right + 1, 0, after_long.width() - 1, after_long.height() - 1, Face()), "");
-  EXPECT_TRUE(after_long == after_short) << "the label looks different depending on the text it showed before";
+  EXPECT_EQ(Off(after_long, new_ink.right + 1, 0, after_long.width() - 1, after_long.height() - 1, Face()),
+            "");
+  EXPECT_TRUE(after_long == after_short)
+      << "the label looks different depending on the text it showed before";
 }
 
 TEST_F(Pixels, HighlightedOfferCaptionIsRed) {
@@ -197,7 +206,8 @@ TEST_F(Pixels, ChatButtonShowsPicture) {
     for (int x = 0; x < picture.width; ++x) {
       const COLORREF expected = picture.at(x, y) == kTransparent ? Face() : picture.at(x, y);
       if (shot.at(x, y) == expected) continue;
-      if (count++ < 8) wrong << " (" << x << "," << y << ")=" << Hex(shot.at(x, y)) << " not " << Hex(expected);
+      if (count++ < 8)
+        wrong << " (" << x << "," << y << ")=" << Hex(shot.at(x, y)) << " not " << Hex(expected);
     }
   }
   EXPECT_EQ(count, 0) << wrong.str();
@@ -211,10 +221,12 @@ TEST_F(Pixels, ChatButtonLitEdgeShowsOnlyThroughTransparentPixels) {
   const Capture unlit = app().Shot(button);
   app().MoveMouse(CentreOf(app().ScreenRect(button)));
   Capture lit;
-  WaitUntil([&] {
-    lit = app().Shot(button);
-    return !(lit == unlit);
-  }, 2000, 50);
+  WaitUntil(
+      [&] {
+        lit = app().Shot(button);
+        return !(lit == unlit);
+      },
+      2000, 50);
   lit.Save(CurrentTestName());
   app().MoveMouse(app().RestingPoint());
 
@@ -222,7 +234,8 @@ TEST_F(Pixels, ChatButtonLitEdgeShowsOnlyThroughTransparentPixels) {
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   const int w = picture.width;
   const int h = picture.height;
-  EXPECT_EQ(Hex(lit.at(0, 0)), Hex(highlight)) << "the raised edge does not show at the transparent top-left pixel";
+  EXPECT_EQ(Hex(lit.at(0, 0)), Hex(highlight))
+      << "the raised edge does not show at the transparent top-left pixel";
   std::ostringstream wrong;
   int count = 0;
   for (int y = 0; y < h; ++y) {
@@ -267,7 +280,8 @@ TEST_F(Pixels, ChatButtonPressedShowsShadowTopAndLeft) {
     for (int x = 1; x < w; ++x) {
       const COLORREF source = picture.at(x - 1, y - 1);
       if (source == kTransparent || pressed.at(x, y) == source) continue;
-      if (count++ < 8) wrong << " (" << x << "," << y << ")=" << Hex(pressed.at(x, y)) << " not " << Hex(source);
+      if (count++ < 8)
+        wrong << " (" << x << "," << y << ")=" << Hex(pressed.at(x, y)) << " not " << Hex(source);
     }
   }
   EXPECT_EQ(count, 0) << wrong.str();

@@ -68,10 +68,11 @@ TEST_F(Soak, ProgramMemoryStaysFlatOverTheSoakClicks) {
   app_.Settle();
   const SIZE_T after = PagefileUsage(app_.process());
   const long growth = static_cast<long>(after) - static_cast<long>(before);
-  std::printf("e2e soak: qingwu.exe PagefileUsage %lu -> %lu KiB (%+ld KiB) over 10000 price clicks, "
-              "1000 page switches, %d link cycles per button\n",
-              static_cast<unsigned long>(before / 1024), static_cast<unsigned long>(after / 1024), growth / 1024,
-              kLinkCycles);
+  std::printf(
+      "e2e soak: qingwu.exe PagefileUsage %lu -> %lu KiB (%+ld KiB) over 10000 price clicks, "
+      "1000 page switches, %d link cycles per button\n",
+      static_cast<unsigned long>(before / 1024), static_cast<unsigned long>(after / 1024), growth / 1024,
+      kLinkCycles);
 
   EXPECT_LT(growth, 256 * 1024);
   EXPECT_EQ(app_.Text(app_.label()), kPriceTexts[3]) << "10000 clicks end on 单选框4";

@@ -21,8 +21,8 @@ std::string ToUtf8(const wchar_t* text) {
 // a sharing violation from a concurrent open is retried.
 void Append(const wchar_t* path, const std::string& line) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    HANDLE file = ::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       DWORD written = 0;
       ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);

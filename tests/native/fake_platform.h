@@ -41,8 +41,8 @@ class FakePlatform : public PlatformCalls {
                      PropertyValue value) override {
     EXPECT_EQ(window, ids::kMainWindow);
     EXPECT_EQ(element, kWholeProperty);
-    writes.push_back({unit, property, property == ids::kLabelCaption ? value.AsText() : "",
-                      value.AsInteger()});
+    writes.push_back(
+        {unit, property, property == ids::kLabelCaption ? value.AsText() : "", value.AsInteger()});
   }
   void OpenUrl(const char* url) override { urls.emplace_back(url); }
 

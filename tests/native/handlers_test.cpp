@@ -93,13 +93,12 @@ TEST_P(PriceHandlerSituation, EndsWithCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceHandlerSituation,
-    ::testing::Values(
-        SituationCase{"NothingCheckedOnPage", 1, {}, "价格："},
-        SituationCase{"OnlyOtherPagesChecked", 3, {2, 6, 14}, "价格："},
-        SituationCase{"LaterBoxOfPageWins", 0, {1, 4}, "价格：100元/月 微博金V"},
-        SituationCase{"OtherPageIgnored", 1, {2, 5}, "价格：10元两百条 转发量或评论量"},
-        SituationCase{"NoPageSelected", -1, {1, 5, 8, 11, 14}, "价格："},
-        SituationCase{"PageOutOfRange", 5, {14}, "价格："}),
+    ::testing::Values(SituationCase{"NothingCheckedOnPage", 1, {}, "价格："},
+                      SituationCase{"OnlyOtherPagesChecked", 3, {2, 6, 14}, "价格："},
+                      SituationCase{"LaterBoxOfPageWins", 0, {1, 4}, "价格：100元/月 微博金V"},
+                      SituationCase{"OtherPageIgnored", 1, {2, 5}, "价格：10元两百条 转发量或评论量"},
+                      SituationCase{"NoPageSelected", -1, {1, 5, 8, 11, 14}, "价格："},
+                      SituationCase{"PageOutOfRange", 5, {14}, "价格："}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PriceHandler, OnlyExactlyOneCountsAsChecked) {
@@ -128,10 +127,11 @@ TEST(LinkHandlers, OpenTheVendorUrlsAndTouchNoUnit) {
   MediaLinkHandler();
   ChatLinkHandler();
   ChatLinkHandler();
-  EXPECT_EQ(platform.urls, (std::vector<std::string>{
-                               QINGWU_VENDOR_MEDIA_URL,
-                               "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes",
-                               "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes"}));
+  EXPECT_EQ(platform.urls,
+            (std::vector<std::string>{
+                QINGWU_VENDOR_MEDIA_URL,
+                "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes",
+                "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes"}));
   EXPECT_TRUE(platform.writes.empty());
   EXPECT_TRUE(platform.reads.empty());
 }

@@ -18,7 +18,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Bgra = std::array<int, 4>;
 
-std::filesystem::path SourceDir() { return QINGWU_SOURCE_DIR; }
+std::filesystem::path SourceDir() {
+  return QINGWU_SOURCE_DIR;
+}
 
 Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -32,22 +34,19 @@ Bytes Fixture(const std::string& name) {
 
 Bgra PixelAt(const Picture& picture, int x, int y) {
   const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 4;
-  return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2],
-          picture.pixels[at + 3]};
+  return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2], picture.pixels[at + 3]};
 }
 
 void ExpectNear(const Bgra& actual, const Bgra& expected, int tolerance) {
   for (int c = 0; c < 4; ++c) {
-    EXPECT_NEAR(actual[c], expected[c], tolerance)
-        << "channel " << c << " (B,G,R,A)";
+    EXPECT_NEAR(actual[c], expected[c], tolerance) << "channel " << c << " (B,G,R,A)";
   }
 }
 
 void ExpectWellFormed(const Picture& picture) {
   ASSERT_GT(picture.width, 0);
   ASSERT_GT(picture.height, 0);
-  ASSERT_EQ(picture.pixels.size(),
-            static_cast<std::size_t>(picture.width) * picture.height * 4);
+  ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(picture.width) * picture.height * 4);
   for (std::size_t i = 3; i < picture.pixels.size(); i += 4) {
     ASSERT_EQ(picture.pixels[i], 255) << "alpha of pixel " << i / 4;
   }
@@ -56,8 +55,7 @@ void ExpectWellFormed(const Picture& picture) {
 // Offset of the first byte of a PNG chunk's length field, or npos.
 std::size_t FindPngChunk(const Bytes& png, const char* type) {
   for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::size_t length = (std::size_t{png[at]} << 24) |
-                               (std::size_t{png[at + 1]} << 16) |
+    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
                                (std::size_t{png[at + 2]} << 8) | png[at + 3];
     if (std::equal(type, type + 4, png.begin() + at + 4)) return at;
     at += 12 + length;
@@ -94,8 +92,7 @@ TEST(DecodePictureJpeg, QuadrantsKeepTheirColours) {
     ExpectNear(PixelAt(*picture, 3, 3), {0, 0, 255, 255}, kJpegTolerance);
     ExpectNear(PixelAt(*picture, 12, 3), {0, 255, 0, 255}, kJpegTolerance);
     ExpectNear(PixelAt(*picture, 3, 12), {255, 0, 0, 255}, kJpegTolerance);
-    ExpectNear(PixelAt(*picture, 12, 12), {255, 255, 255, 255},
-               kJpegTolerance);
+    ExpectNear(PixelAt(*picture, 12, 12), {255, 255, 255, 255}, kJpegTolerance);
   }
 }
 
@@ -173,8 +170,7 @@ TEST(DecodePicturePng, HighlyCompressedPictureIsAccepted) {
 
 // The program's own pictures, committed under resources/.
 TEST(DecodePictureResources, ProgramPicturesDecode) {
-  const auto button =
-      DecodePicture(ReadFile(SourceDir() / "resources/chat_button.png"));
+  const auto button = DecodePicture(ReadFile(SourceDir() / "resources/chat_button.png"));
   ASSERT_TRUE(button.has_value());
   EXPECT_EQ(button->width, 77);
   EXPECT_EQ(button->height, 22);
@@ -182,8 +178,7 @@ TEST(DecodePictureResources, ProgramPicturesDecode) {
   // The key colour the image button treats as transparent.
   EXPECT_EQ(PixelAt(*button, 0, 0), (Bgra{255, 254, 255, 255}));
 
-  const auto qr =
-      DecodePicture(ReadFile(SourceDir() / "resources/contact_qr.jpg"));
+  const auto qr = DecodePicture(ReadFile(SourceDir() / "resources/contact_qr.jpg"));
   ASSERT_TRUE(qr.has_value());
   EXPECT_EQ(qr->width, 226);
   EXPECT_EQ(qr->height, 226);
@@ -219,8 +214,7 @@ Bytes WithByte(Bytes bytes, std::size_t at, std::uint8_t value) {
 // Flips one bit of the CRC that ends the first chunk of `type`.
 Bytes WithBadCrc(Bytes bytes, const char* type) {
   const std::size_t at = FindPngChunk(bytes, type);
-  const std::size_t length = (std::size_t{bytes.at(at)} << 24) |
-                             (std::size_t{bytes[at + 1]} << 16) |
+  const std::size_t length = (std::size_t{bytes.at(at)} << 24) | (std::size_t{bytes[at + 1]} << 16) |
                              (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
   bytes.at(at + 8 + length) ^= 0x01;
   return bytes;
@@ -229,8 +223,7 @@ Bytes WithBadCrc(Bytes bytes, const char* type) {
 // Overwrites the entropy-coded scan with `fill`, keeping the EOI marker. A
 // 0xFF is byte-stuffed so the damage stays inside the scan data rather than
 // reading as a marker.
-Bytes WithScanFilledBy(Bytes jpeg,
-                       const std::function<std::uint8_t(std::size_t)>& fill) {
+Bytes WithScanFilledBy(Bytes jpeg, const std::function<std::uint8_t(std::size_t)>& fill) {
   const std::size_t end = jpeg.size() - 2;
   std::size_t i = JpegScanData(jpeg);
   for (std::size_t n = 0; i < end; ++n) {
@@ -258,40 +251,33 @@ const std::vector<BrokenCase>& BrokenCases() {
     return std::vector<BrokenCase>{
         {"empty", [] { return Bytes{}; }},
         {"one byte", [] { return Bytes{0xFF}; }},
-        {"JPEG start marker only", [] { return Bytes{0xFF, 0xD8}; }},
-        {"PNG signature only",
-         [png] { return Truncated(png, 8); }},
-        {"GIF signature",
-         [] { return Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0}; }},
-        {"PNG with one signature byte wrong",
-         [png] { return WithByte(png, 1, 'p'); }},
+        {"JPEG start marker only",
+         [] {
+           return Bytes{0xFF, 0xD8};
+         }},
+        {"PNG signature only", [png] { return Truncated(png, 8); }},
+        {"GIF signature", [] { return Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0}; }},
+        {"PNG with one signature byte wrong", [png] { return WithByte(png, 1, 'p'); }},
         {"JPEG truncated in header", [jpeg] { return Truncated(jpeg, 20); }},
-        {"JPEG truncated at scan start",
-         [jpeg, scan] { return Truncated(jpeg, scan); }},
+        {"JPEG truncated at scan start", [jpeg, scan] { return Truncated(jpeg, scan); }},
         {"JPEG truncated mid scan",
          [jpeg, scan] { return Truncated(jpeg, scan + (jpeg.size() - scan) / 2); }},
-        {"JPEG without end marker",
-         [jpeg] { return Truncated(jpeg, jpeg.size() - 2); }},
+        {"JPEG without end marker", [jpeg] { return Truncated(jpeg, jpeg.size() - 2); }},
         {"progressive JPEG truncated",
          [progressive] { return Truncated(progressive, progressive.size() / 2); }},
         {"JPEG scan of all-ones bits",
          [jpeg] { return WithScanFilledBy(jpeg, [](std::size_t) { return 0xFF; }); }},
         {"JPEG scan of garbage",
          [jpeg] {
-           return WithScanFilledBy(jpeg, [](std::size_t i) {
-             return static_cast<std::uint8_t>((i * 2654435761u) >> 13);
-           });
+           return WithScanFilledBy(
+               jpeg, [](std::size_t i) { return static_cast<std::uint8_t>((i * 2654435761u) >> 13); });
          }},
         {"JPEG of absurd size", [] { return Fixture("huge.jpg"); }},
         {"PNG truncated in IHDR", [png] { return Truncated(png, 20); }},
-        {"PNG truncated after IHDR",
-         [png, idat] { return Truncated(png, idat); }},
-        {"PNG truncated mid IDAT",
-         [png, idat] { return Truncated(png, idat + 12); }},
-        {"PNG truncated in the IDAT CRC",
-         [png, iend] { return Truncated(png, iend - 2); }},
-        {"PNG truncated before IEND",
-         [png, iend] { return Truncated(png, iend); }},
+        {"PNG truncated after IHDR", [png, idat] { return Truncated(png, idat); }},
+        {"PNG truncated mid IDAT", [png, idat] { return Truncated(png, idat + 12); }},
+        {"PNG truncated in the IDAT CRC", [png, iend] { return Truncated(png, iend - 2); }},
+        {"PNG truncated before IEND", [png, iend] { return Truncated(png, iend); }},
         {"PNG chunk longer than the file",
          [png, idat] {
            Bytes bytes = png;

@@ -12,11 +12,9 @@ TEST(CentredOrigin, TruncatesTowardZeroOnEveryScreen) {
     Point expected;
   };
   const Case cases[] = {
-      {1024, 768, {264, 185}},
-      {1366, 768, {435, 185}},
-      {1920, 1080, {712, 341}},
-      {400, 300, {-47, -49}},  // smaller than the window: partly off-screen
-      {494, 397, {0, 0}},      // -1 / 2 truncates to 0, not -1
+      {1024, 768, {264, 185}},  {1366, 768, {435, 185}},
+      {1920, 1080, {712, 341}}, {400, 300, {-47, -49}},  // smaller than the window: partly off-screen
+      {494, 397, {0, 0}},                                // -1 / 2 truncates to 0, not -1
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CentredOrigin(c.screen_w, c.screen_h, 495, 398), c.expected) << c.screen_w << "x" << c.screen_h;
@@ -27,10 +25,14 @@ TEST(FatalErrorText, LaysOutMessageAndNumbers) {
   // "运行时出错!" CR LF, then the message line, then the numbers.
   EXPECT_EQ(ComposeFatalErrorText({.message = "载入窗口模板数据段出错!", .first = 0, .second = 0}),
             "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n\r\n0, 0\r\n");
-  const std::string window_error = ComposeFatalErrorText(
-      {.message = "载入启动窗口失败", .first = 1375797249, .second = 0, .first_is_window = true,
-       .window_name = "主窗口", .unit_name = "单选框3"});
-  EXPECT_EQ(window_error.rfind("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n\r\n1375797249, 0\r\n", 0), 0u);
+  const std::string window_error = ComposeFatalErrorText({.message = "载入启动窗口失败",
+                                                          .first = 1375797249,
+                                                          .second = 0,
+                                                          .first_is_window = true,
+                                                          .window_name = "主窗口",
+                                                          .unit_name = "单选框3"});
+  EXPECT_EQ(window_error.rfind("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n\r\n1375797249, 0\r\n", 0),
+            0u);
   EXPECT_NE(window_error.find("主窗口"), std::string::npos);
   EXPECT_NE(window_error.find("单选框3"), std::string::npos);
   EXPECT_EQ(window_error.substr(window_error.size() - 2), "\r\n");

@@ -13,7 +13,9 @@
 namespace qingwu {
 namespace {
 
-const WindowDefinition& Main() { return MainWindowDefinition(); }
+const WindowDefinition& Main() {
+  return MainWindowDefinition();
+}
 
 TEST(MainWindowDefinition, HasTheWindowAndItsUnitsWithUniqueIds) {
   const auto units = Main().units;
@@ -43,7 +45,8 @@ TEST(MainWindowDefinition, TabChildListAssignsEveryRadioBoxToOnePage) {
   EXPECT_EQ(std::count(tab.children.begin(), tab.children.end(), kPageSeparator), 4);
 
   // Stored order within each page: highest number first.
-  const std::vector<std::vector<int>> pages = {{4, 3, 2, 1}, {7, 6, 5}, {10, 9, 8}, {13, 12, 11}, {17, 16, 15, 14}};
+  const std::vector<std::vector<int>> pages = {
+      {4, 3, 2, 1}, {7, 6, 5}, {10, 9, 8}, {13, 12, 11}, {17, 16, 15, 14}};
   std::vector<UnitId> expected;
   for (const auto& page : pages) {
     if (!expected.empty()) expected.push_back(kPageSeparator);
@@ -68,10 +71,10 @@ TEST(MainWindowDefinition, ExactlyThreeClickBindings) {
       bindings.emplace_back(unit.id, binding.handler);
     }
   }
-  EXPECT_EQ(bindings, (std::vector<std::pair<UnitId, HandlerRef>>{
-                          {ids::kPriceButton, HandlerRef::kPrice},
-                          {ids::kOrderButton, HandlerRef::kMediaLink},
-                          {ids::kChatButton, HandlerRef::kChatLink}}));
+  EXPECT_EQ(bindings,
+            (std::vector<std::pair<UnitId, HandlerRef>>{{ids::kPriceButton, HandlerRef::kPrice},
+                                                        {ids::kOrderButton, HandlerRef::kMediaLink},
+                                                        {ids::kChatButton, HandlerRef::kChatLink}}));
 }
 
 TEST(MainWindowDefinition, TitleIsGbkAndNamesTheVendor) {
@@ -109,7 +112,9 @@ struct MiniForm {
 };
 
 int g_calls = 0;
-void CountingHandler() { ++g_calls; }
+void CountingHandler() {
+  ++g_calls;
+}
 
 TEST(EventDispatcher, CallsOnlyBoundResolvedHandlersWhileNotSuspended) {
   MiniForm form;
@@ -144,7 +149,8 @@ TEST(WindowDefinitionCheck, RejectsBrokenDefinitions) {
       {"missing parent", [](MiniForm& f) { f.units[2].parent = 99; }},
       {"child not in list", [](MiniForm& f) { f.children[0] = 2; }},
       {"handler out of range", [](MiniForm& f) { f.click[0].handler = static_cast<HandlerRef>(17); }},
-      {"null settings", [](MiniForm& f) { f.units[1].settings = static_cast<const ButtonSettings*>(nullptr); }},
+      {"null settings",
+       [](MiniForm& f) { f.units[1].settings = static_cast<const ButtonSettings*>(nullptr); }},
   };
   MiniForm good;
   EXPECT_TRUE(IsWellFormed(good.Definition()));

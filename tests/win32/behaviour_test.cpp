@@ -54,10 +54,13 @@ TEST_F(Behaviour, LabelWritesStoreAndShowTheText) {
   EXPECT_EQ(TextOf(label), L"价格：5元");
   EXPECT_STREQ(Read(ids::kPriceLabel, ids::kLabelCaption).AsText(), "价格：5元");
   // A null text is the empty text.
-  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty, PropertyValue::Text(nullptr));
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
+                PropertyValue::Text(nullptr));
   EXPECT_EQ(TextOf(label), L"");
-  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelWordWrap, kWholeProperty, PropertyValue::Integer(7));
-  EXPECT_EQ(Read(ids::kPriceLabel, ids::kLabelWordWrap).AsInteger(), 1) << "any non-zero yes/no is stored as 1";
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelWordWrap, kWholeProperty,
+                PropertyValue::Integer(7));
+  EXPECT_EQ(Read(ids::kPriceLabel, ids::kLabelWordWrap).AsInteger(), 1)
+      << "any non-zero yes/no is stored as 1";
 }
 
 TEST_F(Behaviour, ClickingThePriceButtonRunsThePriceHandlerOnce) {
@@ -87,7 +90,8 @@ TEST_F(Behaviour, PageSwitchShowsOnlyThatPageAndFocusesItsFirstListedBoxWithoutC
       EXPECT_EQ(::IsWindowVisible(Radio(number)) != FALSE, number >= c.first && number <= c.last) << number;
     }
     EXPECT_EQ(::GetFocus(), Radio(c.focused));
-    EXPECT_EQ(::SendMessageW(Radio(c.focused), BM_GETCHECK, 0, 0), c.focused == 2 ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(::SendMessageW(Radio(c.focused), BM_GETCHECK, 0, 0),
+              c.focused == 2 ? BST_CHECKED : BST_UNCHECKED);
     EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), c.page);
   }
   EXPECT_EQ(::SendMessageW(Radio(2), BM_GETCHECK, 0, 0), BST_CHECKED) << "page switches change no check mark";

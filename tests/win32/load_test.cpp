@@ -26,7 +26,8 @@ TEST_F(LoadTest, EveryUnitExistsAtItsStoredRectangleInItsParent) {
     EXPECT_EQ(r.right - r.left, entry.rect.width);
     EXPECT_EQ(r.bottom - r.top, entry.rect.height);
     // The same rectangle through the window model.
-    EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow)->FindUnit(entry.id)->Read(kLeft).AsInteger(), entry.rect.left);
+    EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow)->FindUnit(entry.id)->Read(kLeft).AsInteger(),
+              entry.rect.left);
     EXPECT_EQ(form_->FindUnit(entry.id)->Read(kHeight).AsInteger(), entry.rect.height);
   }
   EXPECT_EQ(count, 23);
@@ -38,7 +39,8 @@ TEST_F(LoadTest, OnlyTheFirstPagesRadioBoxesAreVisible) {
     // The visible property stays set on hidden pages.
     EXPECT_TRUE(form_->FindUnit(ids::RadioBox(number))->Read(kVisible).AsBoolean());
   }
-  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kOrderButton, ids::kChatButton, ids::kQrPicture, ids::kTab}) {
+  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kOrderButton, ids::kChatButton, ids::kQrPicture,
+                    ids::kTab}) {
     EXPECT_TRUE(::IsWindowVisible(Unit(id)));
   }
   EXPECT_TRUE(::IsWindowVisible(Main()));
@@ -53,15 +55,17 @@ std::vector<HWND> ChildrenTopFirst(HWND parent) {
 }
 
 TEST_F(LoadTest, ListOrderIsStackingOrder) {
-  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel), Unit(ids::kPriceButton), Unit(ids::kOrderButton),
-                                       Unit(ids::kChatButton), Unit(ids::kQrPicture), Unit(ids::kTab)};
+  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel),  Unit(ids::kPriceButton),
+                                       Unit(ids::kOrderButton), Unit(ids::kChatButton),
+                                       Unit(ids::kQrPicture),   Unit(ids::kTab)};
   EXPECT_EQ(ChildrenTopFirst(Main()), in_window);
 
   std::vector<HWND> in_tab;
   for (int number = 17; number >= 1; --number) in_tab.push_back(Radio(number));
   auto tab_children = ChildrenTopFirst(Unit(ids::kTab));
   // The tab control may own helper windows (its scroll arrows); only units count.
-  std::erase_if(tab_children, [&](HWND h) { return std::find(in_tab.begin(), in_tab.end(), h) == in_tab.end(); });
+  std::erase_if(tab_children,
+                [&](HWND h) { return std::find(in_tab.begin(), in_tab.end(), h) == in_tab.end(); });
   EXPECT_EQ(tab_children, in_tab);
 }
 

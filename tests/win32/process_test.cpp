@@ -65,7 +65,8 @@ TEST_P(FatalError, ShowsTheBoxThenExitsWithMinusOne) {
   std::wstring command = platform::Widen(exe);
   STARTUPINFOW si{sizeof si};
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ASSERT_TRUE(
+      ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
 
   HWND box = nullptr;
   for (int i = 0; i < 200 && box == nullptr; ++i) {
@@ -87,11 +88,11 @@ TEST_P(FatalError, ShowsTheBoxThenExitsWithMinusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     StartUp, FatalError,
-    ::testing::Values(
-        std::make_pair(QINGWU_BAD_TEMPLATE_EXE, "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n\r\n0, 0\r\n"),
-        std::make_pair(QINGWU_BAD_WINDOW_EXE,
-                       "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n\r\n1375797249, 0\r\n"
-                       "窗口：载入失败的窗口\r\n单元：(窗口本身)\r\n")),
+    ::testing::Values(std::make_pair(QINGWU_BAD_TEMPLATE_EXE,
+                                     "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n\r\n0, 0\r\n"),
+                      std::make_pair(QINGWU_BAD_WINDOW_EXE,
+                                     "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n\r\n1375797249, 0\r\n"
+                                     "窗口：载入失败的窗口\r\n单元：(窗口本身)\r\n")),
     [](const auto& info) { return info.index == 0 ? "UnreadableDefinition" : "WindowNotCreated"; });
 
 // The program's own resources, read back with the resource API.
@@ -105,7 +106,8 @@ class Resources : public ::testing::Test {
   void TearDown() override { ::FreeLibrary(module_); }
 
   std::string Bytes(const wchar_t* name, const wchar_t* type, WORD language = 0) {
-    HRSRC found = language ? ::FindResourceExW(module_, type, name, language) : ::FindResourceW(module_, name, type);
+    HRSRC found =
+        language ? ::FindResourceExW(module_, type, name, language) : ::FindResourceW(module_, name, type);
     if (!found) return {};
     const HGLOBAL data = ::LoadResource(module_, found);
     return std::string(static_cast<const char*>(::LockResource(data)), ::SizeofResource(module_, found));
@@ -141,13 +143,15 @@ TEST_F(Resources, IconGroupIsFirstAndHoldsOne32BitImage) {
   EXPECT_EQ(entry.id, 3);
   EXPECT_EQ(Bytes(MAKEINTRESOURCEW(3), RT_ICON).size(), 4264u);
 
-  HICON icon = static_cast<HICON>(::LoadImageW(module_, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  HICON icon =
+      static_cast<HICON>(::LoadImageW(module_, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
   EXPECT_NE(icon, nullptr);
   ::DestroyIcon(icon);
 }
 
 TEST_F(Resources, VersionBlockInChineseWithTheVendorsComments) {
-  const std::string block = Bytes(MAKEINTRESOURCEW(1), RT_VERSION, MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
+  const std::string block =
+      Bytes(MAKEINTRESOURCEW(1), RT_VERSION, MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
   ASSERT_FALSE(block.empty()) << "version block 1 in language 2052";
   std::string copy = block;  // VerQueryValue may write into the block
   VS_FIXEDFILEINFO* fixed = nullptr;
@@ -163,7 +167,8 @@ TEST_F(Resources, VersionBlockInChineseWithTheVendorsComments) {
   EXPECT_EQ(fixed->dwFileSubtype, 0u);
 
   WORD* translation = nullptr;
-  ASSERT_TRUE(::VerQueryValueW(copy.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size));
+  ASSERT_TRUE(::VerQueryValueW(copy.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &size));
   EXPECT_EQ(translation[0], 0x0804);
   EXPECT_EQ(translation[1], 0x04B0);
 

@@ -123,7 +123,8 @@ TEST_F(Soak, HandlesAndMemoryStayFlat) {
   const platform::LiveHandles handles_after = platform::CountLiveHandles();
   const Memory memory_after = MemoryNow();
   const long growth = static_cast<long>(memory_after.pagefile) - static_cast<long>(memory_before.pagefile);
-  std::printf("soak: 10000 price clicks, 1000 page switches, 1000 hover-press-release cycles per image button\n");
+  std::printf(
+      "soak: 10000 price clicks, 1000 page switches, 1000 hover-press-release cycles per image button\n");
   std::printf("soak: %lu ms\n", static_cast<unsigned long>(elapsed));
   std::printf("soak: live GDI objects %ld -> %ld, live USER objects %ld -> %ld (owned by the program)\n",
               handles_before.gdi, handles_after.gdi, handles_before.user, handles_after.user);

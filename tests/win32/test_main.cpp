@@ -12,13 +12,15 @@
 namespace qingwu {
 
 std::span<const WindowDefinition* const> ProgramWindowDefinitions() {
-  static const WindowDefinition* const kDefinitions[] = {&MainWindowDefinition(), &testing::BrokenPictureWindow(),
-                                                          &testing::OverlappedLabelWindow()};
+  static const WindowDefinition* const kDefinitions[] = {
+      &MainWindowDefinition(), &testing::BrokenPictureWindow(), &testing::OverlappedLabelWindow()};
   return kDefinitions;
 }
 
 // Not called: the tests drive the platform themselves.
-int StartRoutine() { return 0; }
+int StartRoutine() {
+  return 0;
+}
 
 }  // namespace qingwu
 

@@ -4,7 +4,8 @@ namespace qingwu::testing {
 namespace {
 
 // A JPEG start marker followed by garbage.
-constexpr std::uint8_t kGarbage[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x13, 0x37};
+constexpr std::uint8_t kGarbage[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',
+                                     'F',  'I',  'F',  0x00, 0x13, 0x37};
 
 constexpr WindowSettings kWindow{.title = "broken picture", .start_position = 0};
 constexpr PicBoxSettings kPicture{.picture = {kGarbage, sizeof kGarbage}};
@@ -27,7 +28,11 @@ constexpr WindowDefinition kOverlapDefinition{kOverlappedLabelWindow, kOverlapUn
 
 }  // namespace
 
-const WindowDefinition& BrokenPictureWindow() { return kDefinition; }
-const WindowDefinition& OverlappedLabelWindow() { return kOverlapDefinition; }
+const WindowDefinition& BrokenPictureWindow() {
+  return kDefinition;
+}
+const WindowDefinition& OverlappedLabelWindow() {
+  return kOverlapDefinition;
+}
 
 }  // namespace qingwu::testing

@@ -38,7 +38,8 @@ TEST_F(UnitKindsTest, MainWindow) {
   ASSERT_TRUE(::GetClassInfoExW(::GetModuleHandleW(nullptr), L"QingwuForm", &wc));
   EXPECT_EQ(wc.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));
   EXPECT_EQ(wc.hbrBackground, nullptr);
-  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(Main(), WM_GETFONT, 0, 0)), ::GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(Main(), WM_GETFONT, 0, 0)),
+            ::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 TEST_F(UnitKindsTest, TabControl) {
@@ -57,7 +58,8 @@ TEST_F(UnitKindsTest, TabControl) {
     EXPECT_STREQ(text, captions[i]);
   }
   EXPECT_EQ(::SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
-  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(tab, WM_GETFONT, 0, 0)), ::GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(tab, WM_GETFONT, 0, 0)),
+            ::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 TEST_F(UnitKindsTest, RadioBoxes) {
@@ -77,7 +79,8 @@ TEST_F(UnitKindsTest, RadioBoxes) {
     EXPECT_EQ(style & (BS_MULTILINE | BS_LEFT | BS_VCENTER | WS_CLIPSIBLINGS),
               BS_MULTILINE | BS_LEFT | BS_VCENTER | WS_CLIPSIBLINGS);
     EXPECT_EQ(style & (WS_GROUP | BS_PUSHLIKE | BS_FLAT | BS_LEFTTEXT), 0);
-    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(radio, WM_GETFONT, 0, 0)), ::GetStockObject(DEFAULT_GUI_FONT));
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(radio, WM_GETFONT, 0, 0)),
+              ::GetStockObject(DEFAULT_GUI_FONT));
   }
 }
 
@@ -87,8 +90,9 @@ TEST_F(UnitKindsTest, RadioBoxAnswersItsColoursThroughTheTabControl) {
   for (int number : {12, 13}) {
     const HWND radio = Radio(number);
     const HDC dc = ::GetDC(radio);
-    const auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageW(::GetParent(radio), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(radio)));
+    const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(radio), WM_CTLCOLORSTATIC,
+                                                               reinterpret_cast<WPARAM>(dc),
+                                                               reinterpret_cast<LPARAM>(radio)));
     EXPECT_NE(brush, nullptr);
     EXPECT_EQ(::GetTextColor(dc), number == 13 ? RGB(255, 0, 0) : RGB(0, 0, 0));
     EXPECT_EQ(::GetBkColor(dc), ::GetSysColor(COLOR_BTNFACE));
@@ -102,7 +106,8 @@ TEST_F(UnitKindsTest, PriceLabel) {
   EXPECT_TRUE(ExStyle(label) & WS_EX_TRANSPARENT);
   EXPECT_TRUE(Style(label) & WS_CLIPSIBLINGS);
   EXPECT_FALSE(Style(label) & WS_TABSTOP);
-  EXPECT_EQ(reinterpret_cast<HBRUSH>(::GetClassLongPtrW(label, GCLP_HBRBACKGROUND)), ::GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(::GetClassLongPtrW(label, GCLP_HBRBACKGROUND)),
+            ::GetStockObject(NULL_BRUSH));
   EXPECT_EQ(TextOf(label), L"价格：");
 }
 
@@ -114,7 +119,8 @@ TEST_F(UnitKindsTest, PushButton) {
   EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON) << "not the default push button";
   EXPECT_EQ(style & (BS_CENTER | BS_VCENTER | BS_MULTILINE | WS_TABSTOP | WS_CLIPSIBLINGS),
             BS_CENTER | BS_VCENTER | BS_MULTILINE | WS_TABSTOP | WS_CLIPSIBLINGS);
-  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)), ::GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)),
+            ::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 TEST_F(UnitKindsTest, ImageButtonsAreOwnerDrawnWithNamesAndTooltips) {
