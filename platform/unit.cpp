@@ -108,7 +108,8 @@ PropertyValue Unit::Read(PropertyIndex property) {
     case kWidth: return PropertyValue::Integer(rect.right - rect.left);
     case kHeight: return PropertyValue::Integer(rect.bottom - rect.top);
     case kTag: return PropertyValue::Text(entry_.tag);
-    case kVisible: return PropertyValue::Boolean(visible_);
+    case kVisible:  // the unit's own visibility, whatever its parent's
+      return PropertyValue::Boolean(window_ && (::GetWindowLongW(window_.get(), GWL_STYLE) & WS_VISIBLE));
     case kDisable: return PropertyValue::Boolean(window_ && !::IsWindowEnabled(window_.get()));
     case kMousePointer: return PropertyValue::Integer(static_cast<std::int32_t>(entry_.mouse_pointer));
     default: return ReadOwn(property);

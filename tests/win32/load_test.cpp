@@ -36,8 +36,7 @@ TEST_F(LoadTest, EveryUnitExistsAtItsStoredRectangleInItsParent) {
 TEST_F(LoadTest, OnlyTheFirstPagesRadioBoxesAreVisible) {
   for (int number = 1; number <= 17; ++number) {
     EXPECT_EQ(::IsWindowVisible(Radio(number)) != FALSE, number <= 4) << "单选框" << number;
-    // The visible property stays set on hidden pages.
-    EXPECT_TRUE(form_->FindUnit(ids::RadioBox(number))->Read(kVisible).AsBoolean());
+    EXPECT_EQ(form_->FindUnit(ids::RadioBox(number))->Read(kVisible).AsBoolean(), number <= 4) << number;
   }
   for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kOrderButton, ids::kChatButton, ids::kQrPicture,
                     ids::kTab}) {
