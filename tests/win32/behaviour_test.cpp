@@ -11,6 +11,7 @@
 #include "loaded_window.h"
 #include "model/platform_calls.h"
 #include "platform/shell.h"
+#include "platform/super_btn.h"
 #include "test_windows.h"
 #include "vendor_config.h"
 
@@ -194,6 +195,31 @@ TEST_F(Behaviour, LabelOverAnotherUnitRestoresThatUnitToo) {
   write("价格：");
   // The label's left 100 pixels lie over the window, the rest over the red box.
   ExpectOnlyShortCaption(label, ::GetSysColor(COLOR_BTNFACE), RGB(255, 0, 0), 100);
+}
+
+TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
+  auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatButton));
+  auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kOrderButton));
+  const LPARAM inside = MAKELPARAM(5, 5);
+  struct Case {
+    const char* name;
+    UINT put_out;  // the message that must end the lit state
+  };
+  const Case cases[] = {
+      {"mouse leaves", WM_MOUSELEAVE}, {"focus lost", WM_KILLFOCUS}, {"cancel mode", WM_CANCELMODE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SendMessageW(chat->hwnd(), WM_MOUSEMOVE, 0, inside);
+    EXPECT_TRUE(chat->lit());
+    ::SendMessageW(chat->hwnd(), c.put_out, 0, 0);
+    EXPECT_FALSE(chat->lit());
+  }
+  // Moving on with the left button held (a press that started elsewhere) lights nothing.
+  ::SendMessageW(chat->hwnd(), WM_MOUSEMOVE, MK_LBUTTON, inside);
+  EXPECT_FALSE(chat->lit());
+  // The raised style never lights up.
+  ::SendMessageW(order->hwnd(), WM_MOUSEMOVE, 0, inside);
+  EXPECT_FALSE(order->lit());
 }
 
 struct ShellCall {
