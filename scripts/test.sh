@@ -51,4 +51,9 @@ ctest --preset win32 -L e2e -j1
 echo "== the same window texts under an English locale (code page 1252)"
 qingwu_locale en
 (cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
+# And the pages as an English Windows shows them, for people to compare.
+qingwu_east_asian_fonts "$root/build/wine-test-prefix"
+mkdir -p build/screenshots/en
+(cd build/win32/tests/win32 && WINEPREFIX="$root/build/wine-test-prefix" \
+  QINGWU_SCREENSHOT_DIR="$root/build/screenshots/en" wine ./screenshot_tour.exe --gtest_filter='*EveryPage*')
 echo "== all tests passed; screenshots in build/screenshots and build/win32/tests/e2e/screenshots"

@@ -179,6 +179,27 @@ qingwu_virtual_desktop() {
   return "$rc"
 }
 
+# Sets PREFIX's fonts up as an English Windows with East Asian support has
+# them: the UI fonts link to a CJK font for the glyphs they lack, and the
+# Chinese face names resolve. Without it an English Wine draws every Chinese
+# character as an empty box, whatever the program does.
+qingwu_east_asian_fonts() {
+  local prefix face
+  prefix=$(realpath -m "${1:?usage: qingwu_east_asian_fonts PREFIX}")
+  local cjk='WenQuanYi Micro Hei'
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+  _qingwu_track_prefix "$prefix"
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ \
+      /d "wqy-microhei.ttc,$cjk" /f >/dev/null 2>&1 || return 1
+  done
+  for face in 宋体 SimSun 新宋体 NSimSun; do
+    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key\FontSubstitutes" /v "$face" /t REG_SZ /d "$cjk" /f \
+      >/dev/null 2>&1 || return 1
+  done
+  WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+}
+
 # zh: code page 936 through the private zh_CN.UTF-8 locale; en: C.UTF-8,
 # which Wine treats as English with code page 1252.
 qingwu_locale() {
