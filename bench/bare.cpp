@@ -10,6 +10,10 @@
 //   --ole             OleInitialize
 //   --icc             InitCommonControlsEx with the program's classes
 //   --text            paint a Chinese text in the program's label font
+//   --controls        the program's system controls, made directly: a tab
+//                     control with five pages, 17 radio boxes (four shown),
+//                     three buttons, two tooltips; our layer's cost is what
+//                     the program takes beyond this (needs --icc)
 #include <windows.h>
 
 #include <commctrl.h>
@@ -41,6 +45,51 @@ Function Find(const char* dll, const char* name) {
   return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
+bool with_controls = false;  // --controls
+
+void CreateControls(HWND window, HINSTANCE instance) {
+  const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h,
+                   HWND parent) {
+    HWND hwnd =
+        CreateWindowExW(0, cls, text, WS_CHILD | style, x, y, w, h, parent, nullptr, instance, nullptr);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return hwnd;
+  };
+  HWND tab =
+      child(WC_TABCONTROLW, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 488, 248, window);
+  const wchar_t* pages[] = {L"微博粉丝加V", L"转发评论", L"点赞|阅读|投票", L"热门话题", L"包月托管"};
+  for (int i = 0; i < 5; ++i) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(pages[i]);
+    SendMessageW(tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  for (int i = 0; i < 17; ++i) {
+    child(L"BUTTON",
+          L"顶级粉：有头像，有博文，有粉丝，活跃更新，半年内掉粉包补3次（补粉数量累计不超过订单加粉总量）",
+          (i < 4 ? WS_VISIBLE : 0) | WS_TABSTOP | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | BS_MULTILINE |
+              BS_VCENTER,
+          8, 32 + (i % 4) * 48, 456, 32, tab);
+  }
+  child(L"STATIC", L"价格：", WS_VISIBLE, 8, 259, 192, 38, window);
+  child(L"BUTTON", L"获取最新价格", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 16, 301, 168, 56,
+        window);
+  for (int i = 0; i < 2; ++i) {
+    HWND button = child(L"BUTTON", L"24 小时自助下单", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, i ? 253 : 208,
+                        i ? 265 : 301, i ? 77 : 168, i ? 22 : 56, window);
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               button, nullptr, instance, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = button;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = const_cast<wchar_t*>(L"反馈问题");
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
 // Handles the attribution switches; returns whether a plain button is wanted.
 bool ApplySwitches(const char* command_line) {
   bool button = false;
@@ -57,6 +106,8 @@ bool ApplySwitches(const char* command_line) {
       text_font =
           CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"宋体");
+    } else if (std::strcmp(word, "--controls") == 0) {
+      with_controls = true;
     } else if (std::strcmp(word, "--icc") == 0) {
       INITCOMMONCONTROLSEX controls{sizeof controls,
                                     ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -89,6 +140,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show) 
     CreateWindowExW(0, L"BUTTON", L"Button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 16, 301, 168,
                     56, window, reinterpret_cast<HMENU>(1), instance, nullptr);
   }
+  if (with_controls) CreateControls(window, instance);
   ShowWindow(window, show);
   UpdateWindow(window);
 

@@ -95,6 +95,21 @@ if ! {
   die "bench_driver failed"
 fi
 
+# The same start-up measured against a baseline that makes the program's
+# system controls itself (no platform layer, no pictures): what remains
+# between the two is the cost of our own code.
+if ((${#BARE_ARGS[@]} == 0)); then
+  log "measuring again against the baseline with the same system controls"
+  if ! {
+    echo
+    echo "against bare.exe --icc --controls (the same system controls, made directly):"
+    wine "$RUN/bench_driver.exe" --qingwu "$(winpath "$RUN/qingwu.exe")" --bare "$(winpath "$RUN/bare.exe")" \
+      --runs "$RUNS" --clicks 10 --bare-args "--icc --controls" | grep -E "^start-up|^  (qingwu|bare)\.exe  |ratio|working set"
+  } | tee -a build/bench/results.txt; then
+    die "bench_driver failed"
+  fi
+fi
+
 if ((REPRO)); then
   "$ROOT/scripts/repro-check.sh"
 fi
