@@ -104,7 +104,7 @@ if ((${#BARE_ARGS[@]} == 0)); then
     echo
     echo "against bare.exe --icc --controls (the same system controls, made directly):"
     wine "$RUN/bench_driver.exe" --qingwu "$(winpath "$RUN/qingwu.exe")" --bare "$(winpath "$RUN/bare.exe")" \
-      --runs "$RUNS" --clicks 10 --bare-args "--icc --controls" | grep -E "^start-up|^  (qingwu|bare)\.exe  |ratio|working set"
+      --runs "$RUNS" --clicks 10 --bare-args "--icc --controls" | grep -E "^start-up|^  (qingwu|bare)\.exe  |ratio [0-9.]+ +target <= 1.15|working set"
   } | tee -a build/bench/results.txt; then
     die "bench_driver failed"
   fi
