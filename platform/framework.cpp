@@ -45,7 +45,6 @@ class Framework final : public PlatformCalls {
     return form ? form->FindUnit(unit) : nullptr;
   }
 
-  HANDLE heap = nullptr;
   bool ole = false;
   UniqueWindow owner;
   std::vector<Definition> definitions;
@@ -108,9 +107,8 @@ FormWindow* FindLoadedWindow(WindowId window) {
 
 void Initialise() {
   Framework& f = State();
-  // Allocations of the platform come from the process heap, through the
-  // C++ runtime; nothing needs a private heap.
-  f.heap = ::GetProcessHeap();
+  // The platform allocates from the process heap, through the C++ runtime;
+  // nothing needs a heap of its own.
   f.ole = SUCCEEDED(::OleInitialize(nullptr));
   SetCurrentDirectoryToProgramFolder();
   f.owner.reset(CreateOwnerWindow());
