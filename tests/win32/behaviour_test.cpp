@@ -197,6 +197,29 @@ TEST_F(Behaviour, LabelOverAnotherUnitRestoresThatUnitToo) {
   ExpectOnlyShortCaption(label, ::GetSysColor(COLOR_BTNFACE), RGB(255, 0, 0), 100);
 }
 
+TEST_F(Behaviour, TabKeyWalksTheVisibleTabStopsAndWraps) {
+  // Focus order is equal everywhere, so the walk goes from the last list
+  // entry to the first: the page's boxes top to bottom, then the buttons.
+  const HWND walk[] = {Radio(1),
+                       Radio(2),
+                       Radio(3),
+                       Radio(4),
+                       Unit(ids::kChatButton),
+                       Unit(ids::kOrderButton),
+                       Unit(ids::kPriceButton),
+                       Radio(1)};
+  ::SetFocus(walk[0]);
+  for (std::size_t i = 1; i < std::size(walk); ++i) {
+    const MSG tab{::GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(form_->PreTranslate(tab));
+    EXPECT_EQ(::GetFocus(), walk[i]) << "step " << i;
+  }
+  for (int number = 1; number <= 4; ++number) {
+    EXPECT_EQ(::SendMessageW(Radio(number), BM_GETCHECK, 0, 0) == BST_CHECKED, number == 2)
+        << "Tab checks nothing";
+  }
+}
+
 TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
   auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatButton));
   auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kOrderButton));
