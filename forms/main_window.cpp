@@ -90,18 +90,13 @@ constexpr Binding kPriceClick[] = {{kClickEvent, HandlerRef::kPrice}};
 constexpr Binding kMediaClick[] = {{kClickEvent, HandlerRef::kMediaLink}};
 constexpr Binding kChatClick[] = {{kClickEvent, HandlerRef::kChatLink}};
 
-constexpr UnitEntry OfferEntry(int number, std::int32_t top, std::int32_t height) {
+constexpr UnitEntry OfferEntry(int number, Text name, std::int32_t top, std::int32_t height) {
   return {.settings = &kOffers[number - 1],
           .id = RadioBox(number),
-          .name = nullptr,  // filled below
+          .name = name,
           .rect = {8, top, 456, height},
           .parent = ids::kTab,
           .tab_stop = true};
-}
-
-constexpr UnitEntry Named(UnitEntry entry, Text name) {
-  entry.name = name;
-  return entry;
 }
 
 constexpr UnitEntry kUnits[] = {
@@ -114,23 +109,23 @@ constexpr UnitEntry kUnits[] = {
     {.settings = &kChatButton, .id = ids::kChatButton, .name = "超级按钮1", .rect = {253, 265, 77, 22},
      .tab_stop = true, .bindings = kChatClick},
     {.settings = &kQrPicture, .id = ids::kQrPicture, .name = "图片框1", .rect = {383, 264, 95, 95}},
-    Named(OfferEntry(17, 184, 56), "单选框17"),
-    Named(OfferEntry(16, 134, 56), "单选框16"),
-    Named(OfferEntry(15, 83, 56), "单选框15"),
-    Named(OfferEntry(14, 32, 56), "单选框14"),
-    Named(OfferEntry(13, 120, 32), "单选框13"),
-    Named(OfferEntry(12, 76, 32), "单选框12"),
-    Named(OfferEntry(11, 32, 32), "单选框11"),
-    Named(OfferEntry(10, 112, 32), "单选框10"),
-    Named(OfferEntry(9, 73, 32), "单选框9"),
-    Named(OfferEntry(8, 35, 32), "单选框8"),
-    Named(OfferEntry(7, 128, 32), "单选框7"),
-    Named(OfferEntry(6, 80, 32), "单选框6"),
-    Named(OfferEntry(5, 32, 32), "单选框5"),
-    Named(OfferEntry(4, 176, 32), "单选框4"),
-    Named(OfferEntry(3, 128, 32), "单选框3"),
-    Named(OfferEntry(2, 80, 32), "单选框2"),
-    Named(OfferEntry(1, 32, 32), "单选框1"),
+    OfferEntry(17, "单选框17", 184, 56),
+    OfferEntry(16, "单选框16", 134, 56),
+    OfferEntry(15, "单选框15", 83, 56),
+    OfferEntry(14, "单选框14", 32, 56),
+    OfferEntry(13, "单选框13", 120, 32),
+    OfferEntry(12, "单选框12", 76, 32),
+    OfferEntry(11, "单选框11", 32, 32),
+    OfferEntry(10, "单选框10", 112, 32),
+    OfferEntry(9, "单选框9", 73, 32),
+    OfferEntry(8, "单选框8", 35, 32),
+    OfferEntry(7, "单选框7", 128, 32),
+    OfferEntry(6, "单选框6", 80, 32),
+    OfferEntry(5, "单选框5", 32, 32),
+    OfferEntry(4, "单选框4", 176, 32),
+    OfferEntry(3, "单选框3", 128, 32),
+    OfferEntry(2, "单选框2", 80, 32),
+    OfferEntry(1, "单选框1", 32, 32),
     {.settings = &kTab, .id = ids::kTab, .name = "选择夹", .rect = {0, 0, 488, 248},
      .children = kTabChildren},
 };

@@ -232,36 +232,31 @@ void FormWindow::RaiseEvent(UnitId unit, EventIndex event) {
   dispatcher_.Raise(unit, event);
 }
 
-std::vector<Unit*> FormWindow::FocusRanked(bool (*accept)(Unit&, void*), void* context) {
+Unit* FormWindow::NextInFocusOrder(const std::function<bool(Unit&)>& accept, const Unit* from, bool forward) {
   std::vector<Unit*> ranked;
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) {
-    if (accept(**it, context)) ranked.push_back(it->get());
+    if (accept(**it)) ranked.push_back(it->get());
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](Unit* a, Unit* b) { return a->entry().focus_order < b->entry().focus_order; });
-  return ranked;
+  if (ranked.empty()) return nullptr;
+  auto it = std::find(ranked.begin(), ranked.end(), from);
+  if (it == ranked.end()) return forward ? ranked.front() : ranked.back();
+  const std::size_t at = static_cast<std::size_t>(it - ranked.begin());
+  return ranked[(at + (forward ? 1 : ranked.size() - 1)) % ranked.size()];
 }
 
 bool FormWindow::MoveFocusByTab(bool backwards) {
-  auto ranked = FocusRanked(
-      [](Unit& unit, void*) {
+  Unit* next = NextInFocusOrder(
+      [](Unit& unit) {
         // The definition's flag counts, not the live style: the system clears
         // WS_TABSTOP on unchecked automatic radio buttons.
         return unit.entry().tab_stop && unit.CanTakeFocus() && ::IsWindowVisible(unit.hwnd()) &&
                ::IsWindowEnabled(unit.hwnd());
       },
-      nullptr);
-  if (ranked.empty()) return false;
-  const HWND focus = ::GetFocus();
-  auto it = std::find_if(ranked.begin(), ranked.end(), [focus](Unit* u) { return u->hwnd() == focus; });
-  std::size_t next = 0;
-  if (it != ranked.end()) {
-    const std::size_t at = static_cast<std::size_t>(it - ranked.begin());
-    next = backwards ? (at + ranked.size() - 1) % ranked.size() : (at + 1) % ranked.size();
-  } else if (backwards) {
-    next = ranked.size() - 1;
-  }
-  ::SetFocus(ranked[next]->hwnd());
+      FindUnit(::GetFocus()), !backwards);
+  if (next == nullptr) return false;
+  ::SetFocus(next->hwnd());
   return true;
 }
 

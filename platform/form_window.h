@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,9 +53,11 @@ class FormWindow : public Unit {
   void SetPageHidden(UnitId unit, bool hidden);
   bool IsPageHidden(UnitId unit) const;
 
-  // Focus moves (Tab, a page switch, arrows) rank units by focus order and,
-  // among equal orders, from the last list entry to the first.
-  std::vector<Unit*> FocusRanked(bool (*accept)(Unit&, void*), void* context);
+  // Focus moves (Tab, arrows) rank the units that `accept` takes by focus
+  // order and, among equal orders, from the last list entry to the first.
+  // The unit after `from` (before it, going back), wrapping around; the
+  // first (last) when `from` is not ranked; null when none is.
+  Unit* NextInFocusOrder(const std::function<bool(Unit&)>& accept, const Unit* from, bool forward);
 
   // The name of the unit that could not be created, for the error report.
   const char* failed_unit_name() const { return failed_unit_name_; }

@@ -89,16 +89,13 @@ bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
 
 void RadioBoxUnit::MoveByArrow(bool forward) {
   const HWND parent = ::GetParent(hwnd());
-  auto ranked = form().FocusRanked(
-      [](Unit& unit, void* parent) {
+  auto* target = static_cast<RadioBoxUnit*>(form().NextInFocusOrder(
+      [parent](Unit& unit) {
         return unit.entry().kind() == UnitKind::kRadioBox && ::GetParent(unit.hwnd()) == parent &&
                unit.entry().tab_stop && ::IsWindowVisible(unit.hwnd()) && ::IsWindowEnabled(unit.hwnd());
       },
-      parent);
-  auto it = std::find(ranked.begin(), ranked.end(), this);
-  if (it == ranked.end()) return;
-  const std::size_t at = static_cast<std::size_t>(it - ranked.begin());
-  auto* target = static_cast<RadioBoxUnit*>(ranked[(at + (forward ? 1 : ranked.size() - 1)) % ranked.size()]);
+      this, forward));
+  if (target == nullptr) return;
 
   // Every checked box of the parent is unchecked first, those on hidden
   // pages included.

@@ -13,12 +13,14 @@ constexpr wchar_t kClass[] = L"QingwuTransLabel";
 }  // namespace
 
 TransLabelUnit::TransLabelUnit(const UnitEntry& entry, const TransLabelSettings& settings, FormWindow& form)
-    : Unit(entry, form), settings_(settings), caption_(settings.caption ? settings.caption : "") {
+    : Unit(entry, form),
+      settings_(settings),
+      caption_(settings.caption ? settings.caption : ""),
+      font_(settings.font) {
   settings_.caption = nullptr;  // caption_ holds it
 }
 
 bool TransLabelUnit::Create(HWND parent, DWORD style) {
-  font_ = std::make_unique<UnitFont>(settings_.font);
   // Erasing paints nothing; WS_EX_TRANSPARENT: what lies beneath is painted
   // first and shows through.
   const OwnClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
@@ -66,7 +68,7 @@ void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
     std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
   }
   RECT area = client;
-  SelectObjectScope font(dc, font_->get());
+  SelectObjectScope font(dc, font_.get());
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, static_cast<COLORREF>(settings_.text_colour));
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);

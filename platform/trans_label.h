@@ -2,7 +2,6 @@
 // of its own that draws one text over whatever lies beneath it.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/gdi_helpers.h"
@@ -33,7 +32,7 @@ class TransLabelUnit : public Unit {
 
   TransLabelSettings settings_;  // a copy: run-time writes change it
   std::string caption_;
-  std::unique_ptr<UnitFont> font_;
+  UnitFont font_;
   // Off-screen copy of the label's area; the bitmap is declared first so
   // that the DC holding it goes first.
   UniqueBitmap buffer_;

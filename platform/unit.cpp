@@ -92,16 +92,19 @@ void Unit::ShowWindowNoActivate(bool show) {
   if (window_) ::ShowWindow(window_.get(), show ? SW_SHOWNA : SW_HIDE);
 }
 
-PropertyValue Unit::Read(PropertyIndex property) {
+RECT Unit::LiveRect() const {
+  // Relative to the parent's client area (for a top-level window, to the screen).
   RECT rect{};
-  if (property >= kLeft && property <= kHeight && window_) {
-    // The live rectangle, relative to the parent's client area (for a
-    // top-level window, to the screen).
-    ::GetWindowRect(window_.get(), &rect);
-    if (HWND parent = ::GetAncestor(window_.get(), GA_PARENT); parent && parent != ::GetDesktopWindow()) {
-      ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
-    }
+  if (!window_) return rect;
+  ::GetWindowRect(window_.get(), &rect);
+  if (HWND parent = ::GetAncestor(window_.get(), GA_PARENT); parent && parent != ::GetDesktopWindow()) {
+    ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
   }
+  return rect;
+}
+
+PropertyValue Unit::Read(PropertyIndex property) {
+  const RECT rect = property >= kLeft && property <= kHeight ? LiveRect() : RECT{};
   switch (property) {
     case kLeft: return PropertyValue::Integer(rect.left);
     case kTop: return PropertyValue::Integer(rect.top);
@@ -119,9 +122,8 @@ PropertyValue Unit::Read(PropertyIndex property) {
 void Unit::Write(PropertyIndex property, PropertyValue value) {
   if (property >= kLeft && property <= kHeight) {
     if (!window_) return;
-    const std::int32_t v[4] = {Read(kLeft).AsInteger(), Read(kTop).AsInteger(), Read(kWidth).AsInteger(),
-                               Read(kHeight).AsInteger()};
-    std::int32_t next[4] = {v[0], v[1], v[2], v[3]};
+    const RECT r = LiveRect();
+    std::int32_t next[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     next[property] = value.AsInteger();
     ::SetWindowPos(window_.get(), nullptr, next[0], next[1], next[2], next[3], SWP_NOZORDER | SWP_NOACTIVATE);
     return;

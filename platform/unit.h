@@ -81,6 +81,8 @@ class Unit {
   UniqueWindow window_;
 
  private:
+  RECT LiveRect() const;
+
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
 
