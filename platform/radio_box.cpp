@@ -78,7 +78,7 @@ bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
       const LONG_PTR style = ::GetWindowLongPtrW(hwnd(), GWL_STYLE);
       ::SetWindowLongPtrW(hwnd(), GWL_STYLE, (style & ~BS_TYPEMASK) | BS_RADIOBUTTON);
       focus_arriving_ = true;
-      *result = ::DefSubclassProc(hwnd(), message, wparam, lparam);
+      *result = CallBaseProc(message, wparam, lparam);
       focus_arriving_ = false;
       ::SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
       return true;

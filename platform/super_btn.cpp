@@ -82,7 +82,7 @@ bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
     case WM_LBUTTONDBLCLK:
       // Owner-drawn buttons report a quick second click as a double click;
       // every click is a click here.
-      *result = ::DefSubclassProc(hwnd(), WM_LBUTTONDOWN, wparam, lparam);
+      *result = CallBaseProc(WM_LBUTTONDOWN, wparam, lparam);
       return true;
     case WM_MOUSEMOVE:
       if (settings_.btn_style == kFlat && !lit_ && !(wparam & MK_LBUTTON)) {

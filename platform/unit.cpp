@@ -1,22 +1,15 @@
 #include "platform/unit.h"
 
-#include <commctrl.h>
-
 #include "platform/form_window.h"
 
 namespace qingwu::platform {
-
-namespace {
-constexpr UINT_PTR kSubclassId = 1;
-}
 
 Unit::~Unit() {
   Destroy();
 }
 
 void Unit::Destroy() {
-  if (subclassed_ && window_) ::RemoveWindowSubclass(window_.get(), &Unit::SubclassProc, kSubclassId);
-  subclassed_ = false;
+  // The subclass lets go of the unit at WM_NCDESTROY.
   window_.reset();
 }
 
@@ -27,19 +20,34 @@ bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_
                                   r.height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr));
   if (!window_) return false;
   visible_ = entry_.visible;
-  if (subclass) {
-    subclassed_ = ::SetWindowSubclass(window_.get(), &Unit::SubclassProc, kSubclassId,
-                                      reinterpret_cast<DWORD_PTR>(this)) != FALSE;
-  }
-  return true;
+  if (!subclass) return true;
+  // Subclassed by replacing the window procedure rather than with
+  // SetWindowSubclass: that looks its chain up in a window property for
+  // every message, which under Wine is a server round trip and made a click
+  // on a radio box twice as slow. Nothing else subclasses these windows, so
+  // no chain can be cut.
+  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  base_proc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::SubclassProc)));
+  return base_proc_ != nullptr;
 }
 
-LRESULT CALLBACK Unit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                    DWORD_PTR data) {
-  auto* unit = reinterpret_cast<Unit*>(data);
+LRESULT CALLBACK Unit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) {
+    // The window goes: give it back its own procedure and forget the unit.
+    const WNDPROC base = unit->base_proc_;
+    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    return ::CallWindowProcW(base, hwnd, message, wparam, lparam);
+  }
   LRESULT result = 0;
   if (unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
-  return ::DefSubclassProc(hwnd, message, wparam, lparam);
+  return ::CallWindowProcW(unit->base_proc_, hwnd, message, wparam, lparam);
+}
+
+LRESULT Unit::CallBaseProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  return ::CallWindowProcW(base_proc_, hwnd(), message, wparam, lparam);
 }
 
 bool Unit::CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,

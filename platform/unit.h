@@ -75,6 +75,9 @@ class Unit {
   // to the control, or to DefWindowProc for a class of the kind's own.
   virtual bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
+  // The control's own procedure, for a subclassed unit's OnMessage.
+  LRESULT CallBaseProc(UINT message, WPARAM wparam, LPARAM lparam);
+
   void RaiseEvent(EventIndex event);
   FormWindow& form() const { return form_; }
 
@@ -83,13 +86,13 @@ class Unit {
  private:
   RECT LiveRect() const;
 
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
 
   const UnitEntry& entry_;
   FormWindow& form_;
   bool visible_ = true;
-  bool subclassed_ = false;
+  WNDPROC base_proc_ = nullptr;  // the control's own, when subclassed
 };
 
 }  // namespace qingwu::platform
