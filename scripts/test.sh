@@ -1,59 +1,92 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both trees and runs every test: the
 # native unit tests (ASan/UBSan), a bounded fuzz run of the picture loader,
-# and the Windows tests under Wine on a private display and a fresh prefix.
-# Screenshots land in build/screenshots.
+# and the Windows tests under Wine. The Windows tests run in two lanes at
+# once, each on a private display with a fresh prefix of its own: the
+# in-process suites in a Wine virtual desktop, the end-to-end suites with
+# real input on a plain display. Screenshots land in build/screenshots.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs=$(nproc)
+started=$SECONDS
+step() { printf '== %s (%ds)\n' "$1" $((SECONDS - started)); }
 
 bash scripts/install-packages.sh
 bash scripts/build-deps.sh
 
-echo "== native build and unit tests"
+step "native build and unit tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 
-echo "== picture loader fuzzing (bounded)"
-# The fuzzer reports every new input; keep that in a log and show the end.
-if ! bash scripts/fuzz.sh "${QINGWU_FUZZ_SECONDS:-45}" >build/fuzz.log 2>&1; then
-  tail -n 60 build/fuzz.log
-  echo "fuzzing found a problem: see build/fuzz.log and build/fuzz/artifacts" >&2
-  exit 1
-fi
-tail -n 3 build/fuzz.log
+# The fuzzer needs only its own clang build: it runs beside the Windows build.
+step "picture loader fuzzing (bounded, in the background)"
+bash scripts/fuzz.sh "${QINGWU_FUZZ_SECONDS:-45}" >build/fuzz.log 2>&1 &
+fuzz=$!
 
-echo "== Windows build"
+step "Windows build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j"$jobs"
 
-echo "== Windows tests under Wine"
-source scripts/wine-env.sh
-QINGWU_HEADLESS=1 qingwu_start_display
-mkdir -p build/screenshots
-export QINGWU_SCREENSHOT_DIR="$root/build/screenshots"
-qingwu_locale zh
-
-# In-process tests, the soak and the screenshots run inside a Wine virtual
+# In-process tests, the soak and the screenshots, inside a Wine virtual
 # desktop: title bars are drawn, and no window waits for a window manager.
-qingwu_make_prefix "$root/build/wine-test-prefix"
-qingwu_virtual_desktop "$WINEPREFIX"
-ctest --preset win32 -LE e2e -j1
+lane_in_process() {
+  source scripts/wine-env.sh
+  trap qingwu_cleanup EXIT
+  QINGWU_HEADLESS=1 qingwu_start_display
+  qingwu_locale zh
+  qingwu_make_prefix "$root/build/wine-test-prefix"
+  qingwu_virtual_desktop "$WINEPREFIX"
+  mkdir -p build/screenshots/en
+  QINGWU_SCREENSHOT_DIR="$root/build/screenshots" ctest --preset win32 -LE e2e -j1
+  # The pages as an English Windows with East Asian fonts shows them.
+  qingwu_locale en
+  qingwu_east_asian_fonts "$WINEPREFIX"
+  (cd build/win32/tests/win32 && QINGWU_SCREENSHOT_DIR="$root/build/screenshots/en" \
+    wine ./screenshot_tour.exe --gtest_filter='*EveryPage*')
+}
 
-# End-to-end tests drive qingwu.exe with real input on the plain display,
-# with the URL protocols registered to the logging program.
-qingwu_make_prefix "$root/build/wine-e2e-prefix"
-qingwu_register_url_logger "$WINEPREFIX" "Z:${root//\//\\}\\build\\win32\\tests\\e2e\\url_logger.exe"
-ctest --preset win32 -L e2e -j1
+# qingwu.exe driven with real input on a plain display, the URL protocols
+# registered to the logging program; then its texts under an English locale
+# (code page 1252).
+lane_end_to_end() {
+  source scripts/wine-env.sh
+  trap qingwu_cleanup EXIT
+  QINGWU_HEADLESS=1 qingwu_start_display
+  qingwu_locale zh
+  qingwu_make_prefix "$root/build/wine-e2e-prefix"
+  qingwu_register_url_logger "$WINEPREFIX" "Z:${root//\//\\}\\build\\win32\\tests\\e2e\\url_logger.exe"
+  ctest --preset win32 -L e2e -j1
+  qingwu_locale en
+  (cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
+}
 
-echo "== the same window texts under an English locale (code page 1252)"
-qingwu_locale en
-(cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
-# And the pages as an English Windows shows them, for people to compare.
-qingwu_east_asian_fonts "$root/build/wine-test-prefix"
-mkdir -p build/screenshots/en
-(cd build/win32/tests/win32 && WINEPREFIX="$root/build/wine-test-prefix" \
-  QINGWU_SCREENSHOT_DIR="$root/build/screenshots/en" wine ./screenshot_tour.exe --gtest_filter='*EveryPage*')
-echo "== all tests passed; screenshots in build/screenshots and build/win32/tests/e2e/screenshots"
+step "Windows tests under Wine, two lanes (logs in build/lane-*.log)"
+(lane_in_process) >build/lane-in-process.log 2>&1 &
+in_process=$!
+(lane_end_to_end) >build/lane-end-to-end.log 2>&1 &
+end_to_end=$!
+failed=()
+wait "$in_process" || failed+=(in-process)
+step "in-process lane done"
+wait "$end_to_end" || failed+=(end-to-end)
+step "end-to-end lane done"
+for lane in in-process end-to-end; do
+  printf '\n---- lane %s\n' "$lane"
+  cat "build/lane-$lane.log"
+done
+
+if ! wait "$fuzz"; then
+  tail -n 60 build/fuzz.log
+  echo "fuzzing found a problem: see build/fuzz.log and build/fuzz/artifacts" >&2
+  failed+=(fuzz)
+fi
+step "fuzzing done"
+tail -n 3 build/fuzz.log
+
+if ((${#failed[@]})); then
+  echo "FAILED: ${failed[*]}" >&2
+  exit 1
+fi
+step "all tests passed; screenshots in build/screenshots and build/win32/tests/e2e/screenshots"

@@ -12,6 +12,7 @@
 #include "app/handlers.h"
 #include "loaded_window.h"
 #include "platform/shell.h"
+#include "soak_workload.h"
 
 namespace qingwu::testing {
 namespace {
@@ -45,71 +46,17 @@ class Soak : public LoadedWindow {
     platform::SetShellOpenForTesting(nullptr);
   }
 
-  static LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
-
-  // A click as the mouse makes it: press and release over the button.
-  static void Click(HWND button) {
-    RECT r;
-    ::GetClientRect(button, &r);
-    const LPARAM centre = At(r.right / 2, r.bottom / 2);
-    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-    ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
-  }
-
-  void SwitchPage(int page) {
-    const HWND tab = Unit(ids::kTab);
-    RECT item;
-    ::SendMessageW(tab, TCM_GETITEMRECT, page, reinterpret_cast<LPARAM>(&item));
-    const LPARAM at = At((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    ::SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::SendMessageW(tab, WM_LBUTTONUP, 0, at);
-  }
-
-  void HoverPressRelease(HWND button) {
-    RECT r;
-    ::GetClientRect(button, &r);
-    const LPARAM centre = At(r.right / 2, r.bottom / 2);
-    ::SendMessageW(button, WM_MOUSEMOVE, 0, centre);
-    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-    ::SendMessageW(button, WM_LBUTTONUP, 0, centre);
-    ::SendMessageW(button, WM_MOUSELEAVE, 0, 0);
-    ::UpdateWindow(button);
-  }
-
-  // One round: every offer of every page checked and priced.
-  int PriceRound(int clicks_wanted) {
-    int clicks = 0;
-    static constexpr int kFirst[] = {1, 5, 8, 11, 14, 18};
-    for (int page = 0; page < 5 && clicks < clicks_wanted; ++page) {
-      SwitchPage(page);
-      for (int number = kFirst[page]; number < kFirst[page + 1] && clicks < clicks_wanted; ++number) {
-        Click(Radio(number));
-        Click(Unit(ids::kPriceButton));
-        ++clicks;
-      }
-    }
-    PumpMessages();
-    return clicks;
-  }
-
-  void Workload(int price_clicks, int page_switches, int hover_cycles) {
-    for (int done = 0; done < price_clicks;) done += PriceRound(price_clicks - done);
-    for (int i = 0; i < page_switches; ++i) {
-      SwitchPage(i % 5);
-      if (i % 50 == 0) PumpMessages();
-    }
-    for (int i = 0; i < hover_cycles; ++i) {
-      HoverPressRelease(Unit(ids::kOrderButton));
-      HoverPressRelease(Unit(ids::kChatButton));
-      if (i % 50 == 0) PumpMessages();
-    }
-    PumpMessages();
+  soak::Windows Windows() const {
+    soak::Windows w{
+        Unit(ids::kTab), Unit(ids::kPriceButton), Unit(ids::kOrderButton), Unit(ids::kChatButton), {}};
+    for (int number = 1; number <= soak::kRadios; ++number) w.radios[number - 1] = Radio(number);
+    return w;
   }
 };
 
 TEST_F(Soak, HandlesAndMemoryStayFlat) {
   // Warm up: the system's own caches (fonts, DCs) settle first.
-  Workload(170, 50, 50);
+  soak::Workload(Windows(), 170, 50, 50);
   const platform::LiveHandles handles_before = platform::CountLiveHandles();
   const Memory memory_before = MemoryNow();
   const DWORD gdi_before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
@@ -117,7 +64,7 @@ TEST_F(Soak, HandlesAndMemoryStayFlat) {
   g_shell_calls = 0;
   const DWORD start = ::GetTickCount();
 
-  Workload(10000, 1000, 1000);
+  soak::Workload(Windows(), 10000, 1000, 1000);
 
   const DWORD elapsed = ::GetTickCount() - start;
   const platform::LiveHandles handles_after = platform::CountLiveHandles();
@@ -143,7 +90,6 @@ TEST_F(Soak, HandlesAndMemoryStayFlat) {
   EXPECT_EQ(handles_after.user, handles_before.user);
   EXPECT_LT(growth, 256 * 1024);
   EXPECT_EQ(g_shell_calls, 2000) << "every cycle clicked its button exactly once";
-  // 10000 = 588 rounds of 17 offers, then the four of page 0.
   EXPECT_EQ(TextOf(Unit(ids::kPriceLabel)), L"价格：100元/月 微博金V");
 }
 
