@@ -10,8 +10,9 @@
 #
 # Both builds reuse the dependency cache in build/deps/i686 when it exists
 # (QINGWU_DEPS_PREFIX); otherwise each copy builds its own dependencies.
-# Prints both SHA-256 sums and exits 1 if they differ, naming the PE sections
-# that differ and any build path found in the files. Also reports whether
+# Prints both SHA-256 sums and exits 1 if they differ, with the number of
+# bytes that differ, the section table differences and any build path found
+# in the files. Also reports whether
 # the executable carries debug sections.
 set -euo pipefail
 
@@ -131,41 +132,12 @@ if [[ $SUM_A == "$SUM_B" ]]; then
 fi
 
 echo "NOT reproducible: the two builds differ" >&2
-python3 - "$EXE_A" "$EXE_B" "$A" "$B" <<'PY' >&2
-import struct, sys
-
-def sections(path):
-    data = open(path, 'rb').read()
-    pe = struct.unpack_from('<I', data, 0x3c)[0]
-    count = struct.unpack_from('<H', data, pe + 6)[0]
-    optional = struct.unpack_from('<H', data, pe + 20)[0]
-    table = pe + 24 + optional
-    out = {'(headers)': data[:table + 40 * count]}
-    for i in range(count):
-        entry = data[table + 40 * i: table + 40 * (i + 1)]
-        name = entry[:8].rstrip(b'\0').decode(errors='replace')
-        if name.startswith('/'):  # long name in the COFF string table
-            symtab, nsyms = struct.unpack_from('<II', data, pe + 12)
-            strtab = symtab + 18 * nsyms
-            off = strtab + int(name[1:])
-            name = data[off:data.index(b'\0', off)].decode(errors='replace')
-        size, offset = struct.unpack_from('<II', entry, 16)
-        out[name] = data[offset:offset + size]
-    return data, out
-
-a_data, a = sections(sys.argv[1])
-b_data, b = sections(sys.argv[2])
-if len(a_data) != len(b_data):
-    print(f'sizes differ: {len(a_data)} and {len(b_data)} bytes')
-for name in sorted(set(a) | set(b)):
-    x, y = a.get(name), b.get(name)
-    if x != y:
-        n = sum(p != q for p, q in zip(x or b'', y or b'')) + abs(len(x or b'') - len(y or b''))
-        print(f'section {name} differs ({n} bytes)')
-for data, root in ((a_data, sys.argv[3]), (b_data, sys.argv[4])):
-    for needle in (root.encode(), root.encode('utf-16-le')):
-        hits = data.count(needle)
-        if hits:
-            print(f'{hits} occurrences of the build folder {root} in {root}/build/win32/qingwu.exe')
-PY
+printf '%s bytes differ\n' "$(cmp -l "$EXE_A" "$EXE_B" | wc -l)" >&2
+# Section sizes and places; a leaked build folder is the usual cause.
+diff <(i686-w64-mingw32-objdump -h "$EXE_A" | tail -n +5) <(i686-w64-mingw32-objdump -h "$EXE_B" | tail -n +5) >&2 || true
+for dir in "$A" "$B"; do
+  if grep -qaF "$dir" "$dir/build/win32/qingwu.exe"; then
+    echo "the build folder $dir is written into its qingwu.exe" >&2
+  fi
+done
 exit 1
