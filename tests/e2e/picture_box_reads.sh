@@ -35,9 +35,7 @@ bpp=$depth
 shot="$shot_dir/picture-box-${bpp}bpp.bmp"
 rm -f "$shot"
 QINGWU_E2E_EXPECT_BPP=$bpp wine "$exe" --gtest_filter='PictureBox.*'
-# The box has no quiet zone of its own; a phone sees the window around it.
-read=$(convert "$shot" -bordercolor white -border 8 png:- |
-  zbarimg --quiet --raw -Sdisable -Sqrcode.enable - 2>/dev/null || true)
+read=$(zbarimg --quiet --raw -Sdisable -Sqrcode.enable "$shot" 2>/dev/null || true)
 echo "picture box at $depth bits per pixel reads: ${read:-(nothing)}"
 if [[ $read != "$link" ]]; then
   echo "picture_box_reads: zbarimg does not read \"$link\" from $shot" >&2
