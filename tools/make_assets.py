@@ -400,17 +400,33 @@ def depth16(img):
     return img.point(five + six + five)
 
 
-def picture_box_views(jpeg):
-    """What the picture box shows of the code: decoded, then reduced to the box.
+def halftone_windows(img, size):
+    """Windows' HALFTONE: each destination pixel gets the average colour of
+    the source block that falls on it (as documented); PIL's BOX filter is
+    exactly that area average."""
+    return img.resize(size, Image.BOX)
 
-    The box reduces with HALFTONE, which averages the source pixels falling on
-    each destination pixel (the documented behaviour: the block's average
-    colour); PIL's BOX filter is exactly that area average. On a 16-bit display
-    the device bitmap and the screen hold 5-6-5 colour.
-    """
+
+def halftone_wine(img, size):
+    """Wine's HALFTONE: bilinear interpolation between the four source pixels
+    around x * (source / destination), measured to within half a colour level
+    of its screen. The affine map is in PIL's pixel-centre coordinates."""
+    sx, sy = img.width / size[0], img.height / size[1]
+    return img.transform(size, Image.AFFINE, (sx, 0, 0.5 - 0.5 * sx, 0, sy, 0.5 - 0.5 * sy),
+                         resample=Image.BILINEAR)
+
+
+def picture_box_views(jpeg):
+    """What the picture box shows of the code: decoded, then reduced to the
+    box with HALFTONE as Windows and as Wine make it, on a 32-bit display and
+    on a 16-bit one, where the device bitmap and the screen hold 5-6-5 colour."""
     img = Image.open(io.BytesIO(jpeg)).convert("RGB")
     size = (PICTURE_BOX, PICTURE_BOX)
-    return [img.resize(size, Image.BOX), depth16(depth16(img).resize(size, Image.BOX))]
+    views = []
+    for reduce in (halftone_windows, halftone_wine):
+        views.append(reduce(img, size))
+        views.append(depth16(reduce(depth16(img), size)))
+    return views
 
 
 def zbar_reads(zbarimg, link, jpeg, views):

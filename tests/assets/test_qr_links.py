@@ -69,11 +69,13 @@ class QrCodeLinks(unittest.TestCase):
                     full = os.path.join(tmp, "%d.jpg" % i)
                     with open(full, "wb") as f:
                         f.write(jpeg)
-                    # the area average HALFTONE makes, independently of the generator's own views
-                    box = os.path.join(tmp, "%d-box.png" % i)
-                    img = self.Image.open(io.BytesIO(jpeg)).convert("RGB")
-                    img.resize((95, 95), self.Image.BOX).save(box)
-                    self.assertEqual(zbar([full, box]), [link, link])
+                    # reduced as HALFTONE does on Windows and under Wine, in 32- and 16-bit colour
+                    paths = [full]
+                    for j, view in enumerate(make_assets.picture_box_views(jpeg)):
+                        self.assertEqual(view.size, (95, 95))
+                        paths.append(os.path.join(tmp, "%d-%d.png" % (i, j)))
+                        view.save(paths[-1])
+                    self.assertEqual(zbar(paths), [link] * 5)
 
     def test_every_code_keeps_the_look(self):
         margin = (226 - 37 * 5.8) / 2

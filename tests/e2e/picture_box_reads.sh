@@ -3,7 +3,10 @@
 # per pixel: starts a private Xvfb of that depth, lets e2e_tests.exe save a
 # shot of the box from the running program, and reads it with zbarimg.
 #
-#   picture_box_reads.sh DEPTH E2E_TESTS_EXE SHOT_DIR LINK
+#   picture_box_reads.sh DEPTH E2E_TESTS_EXE SHOT_DIR LINK [PYTHON QR_JPEG]
+#
+# With PYTHON and the program's QR_JPEG it also compares the shot with the
+# generator's model of Wine's reduction, which the generator checks codes by.
 #
 # Uses the Wine prefix in WINEPREFIX (the end-to-end prefix of the test
 # command); its Wine processes are ended first, so that the program starts on
@@ -13,6 +16,8 @@ depth=${1:?usage: picture_box_reads.sh DEPTH E2E_TESTS_EXE SHOT_DIR LINK}
 exe=${2:?}
 shot_dir=${3:?}
 link=${4:?}
+python=${5:-}
+qr_jpeg=${6:-}
 if [[ -z ${WINEPREFIX:-} ]]; then
   echo "picture_box_reads: WINEPREFIX is not set (run through scripts/test.sh)" >&2
   exit 1
@@ -40,4 +45,20 @@ echo "picture box at $depth bits per pixel reads: ${read:-(nothing)}"
 if [[ $read != "$link" ]]; then
   echo "picture_box_reads: zbarimg does not read \"$link\" from $shot" >&2
   exit 1
+fi
+if [[ -n $python ]]; then
+  "$python" - "$qr_jpeg" "$shot" "$depth" "$(dirname "${BASH_SOURCE[0]}")/../../tools" <<'PY'
+import io, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[4])
+import make_assets
+from PIL import Image, ImageChops, ImageStat
+with open(sys.argv[1], "rb") as f:
+    views = make_assets.picture_box_views(f.read())
+model = views[2] if sys.argv[3] == "24" else views[3]
+shot = Image.open(sys.argv[2]).convert("RGB")
+diff = max(ImageStat.Stat(ImageChops.difference(model, shot)).mean)
+print("mean difference from the model of Wine's HALFTONE: %.2f levels" % diff)
+sys.exit(diff > 3)
+PY
 fi
