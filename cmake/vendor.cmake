@@ -112,7 +112,8 @@ foreach(_url CHAT MEDIA)
 endforeach()
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  message(STATUS "vendor settings accepted")
+  string(LENGTH "${QINGWU_VENDOR_CHAT_URL}" _url_len)
+  message(STATUS "vendor settings accepted; the chat URL has ${_url_len} characters")
   return()
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vendor_config.h.in

@@ -96,9 +96,11 @@ REFUSED = [
 ]
 
 
-def check(setting, value):
-    r = subprocess.run([ARGS.cmake, "-D%s=%s" % (setting, value), "-P",
-                        os.path.join(ARGS.source_dir, "cmake", "vendor.cmake")],
+def check(setting, value, *more):
+    """Runs the checks with `setting` = `value` (and further setting, value pairs)."""
+    pairs = (setting, value) + more
+    defines = ["-D%s=%s" % pairs[i:i + 2] for i in range(0, len(pairs), 2)]
+    r = subprocess.run([ARGS.cmake] + defines + ["-P", os.path.join(ARGS.source_dir, "cmake", "vendor.cmake")],
                        capture_output=True, text=True)
     return r.returncode, r.stdout + r.stderr
 
@@ -112,6 +114,12 @@ class VendorSettings(unittest.TestCase):
     def test_defaults_accepted(self):
         rc, out = check(QQ, "800000000")
         self.assertEqual(rc, 0, out)
+
+    def test_longest_values_give_a_chat_url_below_the_shell_bound(self):
+        rc, out = check(QQ, "99999999999", SITE, "https://" + HOST_253)
+        self.assertEqual(rc, 0, out)
+        # 23 + 11 + 6 + 8 + 253 + 9; the shell is given at most 320
+        self.assertIn("the chat URL has 310 characters", out)
 
     def test_valid_values_accepted(self):
         for setting, value in ACCEPTED:
