@@ -48,15 +48,17 @@ if [[ $read != "$link" ]]; then
 fi
 if [[ -n $python ]]; then
   "$python" - "$qr_jpeg" "$shot" "$depth" "$(dirname "${BASH_SOURCE[0]}")/../../tools" <<'PY'
-import io, sys
+import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, sys.argv[4])
-import make_assets
+from make_assets import depth16, halftone_wine
 from PIL import Image, ImageChops, ImageStat
-with open(sys.argv[1], "rb") as f:
-    views = make_assets.picture_box_views(f.read())
-model = views[2] if sys.argv[3] == "24" else views[3]
+code = Image.open(sys.argv[1]).convert("RGB")
 shot = Image.open(sys.argv[2]).convert("RGB")
+if sys.argv[3] == "24":
+    model = halftone_wine(code, shot.size)
+else:
+    model = depth16(halftone_wine(depth16(code), shot.size))
 diff = max(ImageStat.Stat(ImageChops.difference(model, shot)).mean)
 print("mean difference from the model of Wine's HALFTONE: %.2f levels" % diff)
 sys.exit(diff > 3)
