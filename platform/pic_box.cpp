@@ -76,9 +76,11 @@ void PicBoxUnit::Paint(HWND hwnd) {
 
   const Target t =
       PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width, picture_.height);
-  const bool deep = ::GetDeviceCaps(WindowDc(nullptr).get(), BITSPIXEL) > 16;
-  ::SetStretchBltMode(paint.dc(), deep ? HALFTONE : COLORONCOLOR);
-  if (deep) ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE
+  // HALFTONE at every depth: COLORONCOLOR drops whole rows and columns, and a
+  // QR code reduced that way (226 to 95 pixels here) no longer reads, which
+  // on a 16-bit display would leave the box without its purpose.
+  ::SetStretchBltMode(paint.dc(), HALFTONE);
+  ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE
 
   UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
   SelectObjectScope select(memory.get(), picture_.bitmap.get());

@@ -5,6 +5,7 @@
 #
 #   source scripts/wine-env.sh
 #   qingwu_start_display                 # private Xvfb unless a DISPLAY is kept
+#                                        # (QINGWU_XVFB_DEPTH: bits per pixel, 24)
 #   qingwu_make_prefix "$dir"            # fresh win32 prefix, exported as WINEPREFIX
 #   qingwu_register_url_logger "$dir" 'C:\logger.exe'
 #   qingwu_locale zh                     # or en
@@ -25,7 +26,8 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win32
 
 # Starts a private Xvfb when QINGWU_HEADLESS=1 or there is no DISPLAY, and
-# exports DISPLAY; otherwise keeps the user's display.
+# exports DISPLAY; otherwise keeps the user's display. QINGWU_XVFB_DEPTH sets
+# its bits per pixel (24 unless given; 16 shows a 16-bit colour session).
 qingwu_start_display() {
   if [[ ${QINGWU_HEADLESS:-} != 1 && -n ${DISPLAY:-} ]]; then
     return 0
@@ -37,7 +39,7 @@ qingwu_start_display() {
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/qingwu-xvfb.XXXXXX")
   # -displayfd lets the server pick a free display number itself, so parallel
   # runs cannot race for the same one; it writes the number once it listens.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "1024x768x${QINGWU_XVFB_DEPTH:-24}" -nolisten tcp \
     3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
   QINGWU_XVFB_PID=$!
   local i n=

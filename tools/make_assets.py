@@ -7,7 +7,9 @@ Writes chat_button.png, contact_qr.jpg, qingwu_icon.ico, and the two raw icon
 resources (icon_image.bin, icon_group.bin) that the .rc file names.
 
 Everything is deterministic: no clocks, fixed random seeds, and sizes are
-padded to fixed totals, so the same link gives byte-identical files.
+padded to fixed totals, so the same link gives byte-identical files. The QR
+code is read back with zbarimg (zbar-tools) before it is written; a link whose
+code cannot be drawn to read fails the run.
 """
 
 import argparse
@@ -16,7 +18,9 @@ import math
 import os
 import random
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -229,15 +233,33 @@ def make_png():
 # --------------------------------------------------------------------------
 # contact_qr.jpg
 
-def qr_matrix(link):
+def qr_code(link, mask=None):
     qr = qrcode.QRCode(version=5, error_correction=qrcode.constants.ERROR_CORRECT_H,
-                       box_size=1, border=0)
+                       box_size=1, border=0, mask_pattern=mask)
     qr.add_data(qrcode.util.QRData(link.encode("ascii"), mode=qrcode.util.MODE_8BIT_BYTE))
+    return qr
+
+
+def qr_matrix(link, mask=None):
+    """37 x 37 modules; mask None lets the encoder pick the pattern by its penalty rules."""
+    qr = qr_code(link, mask)
     qr.make(fit=False)
     m = qr.get_matrix()
     if len(m) != 37:
         raise ValueError("expected a version 5 code")
     return m
+
+
+def masks_by_penalty(link):
+    """The eight mask patterns, best first by the standard's penalty score (the
+    encoder's own choice comes first: it takes the first of the lowest)."""
+    qr = qr_code(link)
+    qr.make(fit=False)
+    penalty = {}
+    for mask in range(8):
+        qr.makeImpl(True, mask)
+        penalty[mask] = qrcode.util.lost_point(qr.modules)
+    return sorted(range(8), key=lambda mask: (penalty[mask], mask))
 
 
 class ValueNoise:
@@ -263,11 +285,16 @@ class ValueNoise:
 CRAYON = (0.12, 0.08, 0.04, 0.25, 0.15, 0.10, 0.45)
 
 
-def qr_pixels(link):
-    m = qr_matrix(link)
+QR_SIZE = 226
+QR_MODULE = 5.8
+
+
+def qr_pixels(m, texture=1.0, shift=(0.0, 0.0)):
+    """The drawn code: modules `m`, crayon texture scaled by `texture`, the
+    code moved by `shift` pixels from the centre."""
     n = len(m)
-    size = 226
-    module = 5.8
+    size = QR_SIZE
+    module = QR_MODULE
     margin = (size - n * module) / 2.0
 
     accents = {}
@@ -287,8 +314,8 @@ def qr_pixels(link):
     for y in range(size):
         for x in range(size):
             gu, gv = x / size * 47.0, y / size * 47.0
-            u = (x + 0.5 - margin) / module + 0.16 * wobble_x.at(gu, gv)
-            v = (y + 0.5 - margin) / module + 0.16 * wobble_y.at(gu, gv)
+            u = (x + 0.5 - margin - shift[0]) / module + 0.16 * wobble_x.at(gu, gv)
+            v = (y + 0.5 - margin - shift[1]) / module + 0.16 * wobble_y.at(gu, gv)
             col, row = math.floor(u), math.floor(v)
             grain = rng.random()
             if not (0 <= col < n and 0 <= row < n and m[row][col]):
@@ -301,7 +328,7 @@ def qr_pixels(link):
                 k += CRAYON[3]
             elif grain < CRAYON[4]:
                 k += CRAYON[5]
-            k = max(-0.25, min(CRAYON[6], k))
+            k = max(-0.25, min(CRAYON[6], k)) * texture
             if k >= 0:
                 c = tuple(int(cc + (255 - cc) * k) for cc in colour)
             else:
@@ -327,8 +354,7 @@ def jpeg_segments(data):
         pos += 2 + length
 
 
-def make_jpeg(link):
-    img = qr_pixels(link)
+def encode_jpeg(img):
     prefix = b"Software: " + GENERATOR.encode("ascii")
     best = None
     for quality in range(100, 0, -1):
@@ -353,6 +379,93 @@ def make_jpeg(link):
     if len(out) != JPEG_FILE_SIZE:
         raise ValueError("JPEG is %d bytes" % len(out))
     return out
+
+
+# The drawing is free in what no reader sees: the mask pattern, a sub-pixel
+# placement and, last, how strong the crayon texture is. The code is drawn
+# with each choice in this order until zbarimg reads it in every view a phone
+# may get; the first that reads is kept, so a link gives the same bytes on
+# every run. The encoder's own mask at full texture reads for most links.
+TEXTURES = (1.0, 0.85, 0.7, 0.55, 0.4)
+SHIFTS = ((0.0, 0.0), (0.5, 0.5))
+
+# The picture box shows the code at its client size (forms/main_window.cpp).
+PICTURE_BOX = 95
+
+
+def depth16(img):
+    """The 5-6-5 colour a 16-bit display keeps, widened back to 8 bits."""
+    five = [(v & 0xF8) | (v >> 5) for v in range(256)]
+    six = [(v & 0xFC) | (v >> 6) for v in range(256)]
+    return img.point(five + six + five)
+
+
+def halftone_windows(img, size):
+    """Windows' HALFTONE: each destination pixel gets the average colour of
+    the source block that falls on it (as documented); PIL's BOX filter is
+    exactly that area average."""
+    return img.resize(size, Image.BOX)
+
+
+def halftone_wine(img, size):
+    """Wine's HALFTONE: bilinear interpolation between the four source pixels
+    around x * (source / destination), measured to within half a colour level
+    of its screen. The affine map is in PIL's pixel-centre coordinates."""
+    sx, sy = img.width / size[0], img.height / size[1]
+    return img.transform(size, Image.AFFINE, (sx, 0, 0.5 - 0.5 * sx, 0, sy, 0.5 - 0.5 * sy),
+                         resample=Image.BILINEAR)
+
+
+def picture_box_views(jpeg):
+    """What the picture box shows of the code: decoded, then reduced to the
+    box with HALFTONE as Windows and as Wine make it, on a 32-bit display and
+    on a 16-bit one, where the device bitmap and the screen hold 5-6-5 colour."""
+    img = Image.open(io.BytesIO(jpeg)).convert("RGB")
+    size = (PICTURE_BOX, PICTURE_BOX)
+    views = []
+    for reduce in (halftone_windows, halftone_wine):
+        views.append(reduce(img, size))
+        views.append(depth16(reduce(depth16(img), size)))
+    return views
+
+
+def zbar_reads(zbarimg, link, jpeg, views):
+    """True when zbarimg reads exactly `link` from the JPEG and from each view."""
+    with tempfile.TemporaryDirectory(prefix="qingwu-qr-") as tmp:
+        paths = [os.path.join(tmp, "code.jpg")]
+        with open(paths[0], "wb") as f:
+            f.write(jpeg)
+        for i, view in enumerate(views):
+            paths.append(os.path.join(tmp, "view%d.png" % i))
+            view.save(paths[-1])
+        try:
+            r = subprocess.run([zbarimg, "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable"] + paths,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        except OSError as e:
+            raise SystemExit("make_assets.py: cannot run %s (%s); Debian: zbar-tools" % (zbarimg, e))
+    # one line per file that holds a code; a file without one prints nothing
+    return r.stdout.split(b"\n") == [link.encode("ascii")] * len(paths) + [b""]
+
+
+def qr_choices(link):
+    for texture in TEXTURES:
+        for mask in masks_by_penalty(link):
+            for shift in SHIFTS:
+                yield mask, texture, shift
+
+
+def make_jpeg(link, zbarimg="zbarimg"):
+    """The contact QR code's JPEG, checked to read at its own size and in the picture box."""
+    tried = 0
+    for mask, texture, shift in qr_choices(link):
+        tried += 1
+        jpeg = encode_jpeg(qr_pixels(qr_matrix(link, mask), texture, shift))
+        if zbar_reads(zbarimg, link, jpeg, picture_box_views(jpeg)):
+            return jpeg
+    raise SystemExit("make_assets.py: no drawing of the QR code for %s reads back with zbarimg "
+                     "at %dx%d and reduced to %dx%d (%d choices of mask, placement and texture tried); "
+                     "choose another WeChat link"
+                     % (link, QR_SIZE, QR_SIZE, PICTURE_BOX, PICTURE_BOX, tried))
 
 
 # --------------------------------------------------------------------------
@@ -469,6 +582,7 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--wechat-link", required=True)
     ap.add_argument("--out-dir", required=True)
+    ap.add_argument("--zbarimg", default="zbarimg", help="the QR reader that checks the code")
     args = ap.parse_args(argv)
     link = args.wechat_link
     # 44 bytes is what a version 5-H code holds in byte mode.
@@ -479,7 +593,7 @@ def main(argv):
     image = icon_image_bytes()
     outputs = {
         "chat_button.png": make_png(),
-        "contact_qr.jpg": make_jpeg(link),
+        "contact_qr.jpg": make_jpeg(link, args.zbarimg),
         "qingwu_icon.ico": make_ico(image),
         "icon_image.bin": image,
         "icon_group.bin": make_icon_group(image),
