@@ -289,8 +289,15 @@ void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
 }
 
 void FormWindow::DestroyUnits() {
-  for (auto& unit : units_) {
-    if (unit) unit->Destroy();
+  // The teardown order, decided here and nowhere else: the units inside a
+  // container (the tab control's pages) first, then the containers and the
+  // other units, the window itself last. Each unit forgets its window at
+  // WM_NCDESTROY, so a window the system destroyed on its own (a tooltip
+  // with its owner) is not destroyed again.
+  for (const bool inside : {true, false}) {
+    for (auto& unit : units_) {
+      if (unit && (unit->entry().parent != kNoParent) == inside) unit->Destroy();
+    }
   }
   units_.clear();
 }

@@ -34,6 +34,11 @@ SuperBtnUnit::~SuperBtnUnit() {
   tooltip_.reset();
 }
 
+void SuperBtnUnit::Destroy() {
+  tooltip_.reset();  // before the button it describes
+  Unit::Destroy();
+}
+
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   bk_out_ = ResolveBackground(settings_.bk_color_out);
   bk_in_ = ResolveBackground(settings_.bk_color_in);
@@ -56,6 +61,9 @@ void SuperBtnUnit::CreateTooltip() {
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
                                    nullptr, ::GetModuleHandleW(nullptr), nullptr));
   if (!tooltip_) return;
+  // The system destroys the tooltip with the top-level window that owns it,
+  // before this button's own teardown.
+  ForgetAtDestroy(tooltip_);
   std::wstring text = Widen(settings_.tool_tip);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;

@@ -15,6 +15,7 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
+  void Destroy() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 

@@ -8,16 +8,39 @@ namespace qingwu::platform {
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
+
+// Forgets an owned window's handle when the system destroys it.
+LRESULT CALLBACK ForgetAtDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                     DWORD_PTR data) {
+  if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(hwnd, &ForgetAtDestroyProc, kSubclassId);
+    reinterpret_cast<UniqueWindow*>(data)->forget();
+  }
+  return ::DefSubclassProc(hwnd, message, wparam, lparam);
 }
+
+}  // namespace
 
 Unit::~Unit() {
   Destroy();
 }
 
 void Unit::Destroy() {
+  // A window the system has destroyed was forgotten at its WM_NCDESTROY;
+  // only a live one is left here.
   if (subclassed_ && window_) ::RemoveWindowSubclass(window_.get(), &Unit::SubclassProc, kSubclassId);
   subclassed_ = false;
   window_.reset();
+}
+
+void Unit::ForgetWindow() {
+  subclassed_ = false;
+  window_.forget();
+}
+
+bool Unit::ForgetAtDestroy(UniqueWindow& owned) {
+  return ::SetWindowSubclass(owned.get(), &ForgetAtDestroyProc, kSubclassId,
+                             reinterpret_cast<DWORD_PTR>(&owned)) != FALSE;
 }
 
 bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
@@ -38,6 +61,14 @@ LRESULT CALLBACK Unit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
                                     DWORD_PTR data) {
   auto* unit = reinterpret_cast<Unit*>(data);
   LRESULT result = 0;
+  if (message == WM_NCDESTROY) {
+    // The window's last message: the subclass goes, and the unit forgets
+    // the handle, which the system may give to another window now.
+    unit->OnMessage(hwnd, message, wparam, lparam, &result);
+    ::RemoveWindowSubclass(hwnd, &Unit::SubclassProc, kSubclassId);
+    unit->ForgetWindow();
+    return ::DefSubclassProc(hwnd, message, wparam, lparam);
+  }
   if (unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
   return ::DefSubclassProc(hwnd, message, wparam, lparam);
 }
@@ -70,8 +101,15 @@ LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   LRESULT result = 0;
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    if (unit) {
+      unit->OnMessage(hwnd, message, wparam, lparam, &result);
+      unit->ForgetWindow();
+    }
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  }
   if (unit && unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }

@@ -48,8 +48,9 @@ class Unit {
   const UnitEntry& entry() const { return entry_; }
   UnitId id() const { return entry_.id; }
 
-  // Teardown in order: stop taking messages, then destroy the window.
-  void Destroy();
+  // Teardown in order: stop taking messages, then destroy the window if it
+  // is still alive. A kind that owns more windows destroys them first.
+  virtual void Destroy();
 
  protected:
   virtual PropertyValue ReadOwn(PropertyIndex property);
@@ -78,10 +79,17 @@ class Unit {
   void RaiseEvent(EventIndex event);
   FormWindow& form() const { return form_; }
 
+  // Makes `owned` (a window the unit owns besides its own, e.g. a tooltip)
+  // forget its handle when the system destroys that window. False when the
+  // window cannot be watched.
+  static bool ForgetAtDestroy(UniqueWindow& owned);
+
   UniqueWindow window_;
 
  private:
   RECT LiveRect() const;
+  // At the window's WM_NCDESTROY: the handle is no longer ours.
+  void ForgetWindow();
 
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);

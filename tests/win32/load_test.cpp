@@ -4,6 +4,7 @@
 
 #include "forms/main_window.h"
 #include "loaded_window.h"
+#include "platform/super_btn.h"
 
 namespace qingwu::testing {
 namespace {
@@ -85,17 +86,42 @@ TEST(Initialise, MovesToTheProgramsFolder) {
 }
 
 TEST_F(LoadTest, ClosingDestroysEveryUnit) {
+  // Every window the platform owns: the main window, the units and the
+  // image buttons' tooltips, which the system destroys with the main window.
   std::vector<HWND> all = {Main()};
   for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));
+  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+    all.push_back(static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id))->tooltip());
+  }
+  for (HWND hwnd : all) ASSERT_TRUE(::IsWindow(hwnd));
+  long icons = 0;  // the test program carries no icon resource
+  for (WPARAM which : {ICON_BIG, ICON_SMALL}) icons += ::SendMessageW(Main(), WM_GETICON, which, 0) != 0;
   const auto before = platform::CountLiveHandles();
   ::SendMessageW(Main(), WM_CLOSE, 0, 0);
   PumpMessages();
   for (HWND hwnd : all) EXPECT_FALSE(::IsWindow(hwnd));
   EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow), nullptr);
   const auto after = platform::CountLiveHandles();
-  EXPECT_LT(after.user, before.user);
+  EXPECT_EQ(after.dead_frees, before.dead_frees) << "no window destroyed again after the system freed it";
+  // The window icons are the only other USER handles.
+  EXPECT_EQ(before.user - after.user, static_cast<long>(all.size()) + icons);
   EXPECT_EQ(after.user, baseline_.user) << "windows, tooltips and icons all freed";
   EXPECT_EQ(after.gdi, baseline_.gdi) << "fonts, brushes and bitmaps all freed";
+  form_ = nullptr;
+}
+
+TEST_F(LoadTest, UnitsForgetWindowsTheSystemDestroyed) {
+  // Destroying the tab control destroys its child windows too; each unit
+  // lets go of its handle then, and closing destroys nothing twice.
+  const auto before = platform::CountLiveHandles();
+  ::DestroyWindow(Unit(ids::kTab));
+  EXPECT_EQ(form_->FindUnit(ids::kTab)->hwnd(), nullptr);
+  for (int number = 1; number <= 17; ++number) EXPECT_EQ(Radio(number), nullptr) << number;
+  EXPECT_EQ(before.user - platform::CountLiveHandles().user, 18);
+  ::SendMessageW(Main(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(platform::CountLiveHandles().dead_frees, before.dead_frees);
+  EXPECT_EQ(platform::CountLiveHandles().user, baseline_.user);
   form_ = nullptr;
 }
 
