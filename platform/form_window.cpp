@@ -11,6 +11,7 @@ namespace qingwu::platform {
 namespace {
 
 constexpr wchar_t kDefaultClass[] = L"QingwuForm";
+constexpr UINT_PTR kNamedClassSubclass = 1;
 
 // The window kind raises three load events once its units are up.
 constexpr EventIndex kLoadEvents[] = {0, 1, 2};
@@ -84,9 +85,15 @@ bool FormWindow::Create(HWND owner, DWORD) {
   if (hwnd == nullptr) return false;
   window_.reset(hwnd);
   if (!named_class.empty()) {
-    // A class of someone else's: take its messages over after creation.
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::WindowProc));
+    // A class of someone else's: its messages pass us first from here on,
+    // and what we do not handle goes on to the class's own procedure.
+    named_class_ = true;
+    if (!Subclass(hwnd, &FormWindow::NamedClassProc, kNamedClassSubclass,
+                  reinterpret_cast<DWORD_PTR>(this))) {
+      named_class_ = false;
+      window_.reset();
+      return false;
+    }
   }
 
   // The stored size is the outer size, frame and title bar included.
@@ -313,6 +320,17 @@ LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, 
   return self->HandleMessage(hwnd, message, wparam, lparam);
 }
 
+LRESULT CALLBACK FormWindow::NamedClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                            DWORD_PTR data) {
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &FormWindow::NamedClassProc, kNamedClassSubclass);
+  return reinterpret_cast<FormWindow*>(data)->HandleMessage(hwnd, message, wparam, lparam);
+}
+
+LRESULT FormWindow::Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
+  return named_class_ ? ::DefSubclassProc(self, message, wparam, lparam)
+                      : ::DefWindowProcW(self, message, wparam, lparam);
+}
+
 LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (ReflectToUnit(message, wparam, lparam, &result)) return result;
@@ -336,15 +354,15 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       break;
     case WM_DESTROY: DestroyUnits(); break;
     case WM_NCDESTROY: {
-      ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
+      if (!named_class_) ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
       window_.forget();
-      const LRESULT r = ::DefWindowProcW(self, message, wparam, lparam);
+      const LRESULT r = Default(self, message, wparam, lparam);
       if (on_destroyed_) on_destroyed_(this);  // may delete this
       return r;
     }
     default: break;
   }
-  return ::DefWindowProcW(self, message, wparam, lparam);
+  return Default(self, message, wparam, lparam);
 }
 
 }  // namespace qingwu::platform

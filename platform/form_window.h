@@ -67,6 +67,10 @@ class FormWindow : public Unit {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK NamedClassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  // What the window does with a message it does not handle: the default
+  // class's DefWindowProc, or a named class's own procedure.
+  LRESULT Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint(HWND hwnd);
   void DestroyUnits();
@@ -85,6 +89,7 @@ class FormWindow : public Unit {
   HFONT font_ = nullptr;  // a stock font: not owned
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
+  bool named_class_ = false;  // created from a class of someone else's
 };
 
 }  // namespace qingwu::platform

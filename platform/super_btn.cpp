@@ -52,18 +52,20 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
   if (!CreateChild(0, L"BUTTON", Widen(name).c_str(), style, parent, true)) return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  if (settings_.tool_tip && *settings_.tool_tip) CreateTooltip();
+  if (settings_.tool_tip && *settings_.tool_tip) return CreateTooltip();
   return true;
 }
 
-void SuperBtnUnit::CreateTooltip() {
+bool SuperBtnUnit::CreateTooltip() {
   tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
                                    nullptr, ::GetModuleHandleW(nullptr), nullptr));
-  if (!tooltip_) return;
   // The system destroys the tooltip with the top-level window that owns it,
-  // before this button's own teardown.
-  ForgetAtDestroy(tooltip_);
+  // before this button's own teardown: it must be watched, or not kept.
+  if (!tooltip_ || !ForgetAtDestroy(tooltip_)) {
+    tooltip_.reset();
+    return false;
+  }
   std::wstring text = Widen(settings_.tool_tip);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -73,6 +75,7 @@ void SuperBtnUnit::CreateTooltip() {
   tool.lpszText = text.data();
   ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  return true;
 }
 
 void SuperBtnUnit::SetLit(bool lit) {

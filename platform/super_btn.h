@@ -31,7 +31,7 @@ class SuperBtnUnit : public Unit {
  private:
   void Draw(const DRAWITEMSTRUCT& item);
   void SetLit(bool lit);
-  void CreateTooltip();
+  bool CreateTooltip();
 
   const SuperBtnSettings& settings_;
   UnitFont font_;

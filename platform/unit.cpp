@@ -1,13 +1,13 @@
 #include "platform/unit.h"
 
-#include <commctrl.h>
-
 #include "platform/form_window.h"
 
 namespace qingwu::platform {
 
 namespace {
 constexpr UINT_PTR kSubclassId = 1;
+
+SubclassCall g_subclass = &::SetWindowSubclass;
 
 // Forgets an owned window's handle when the system destroys it.
 LRESULT CALLBACK ForgetAtDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -20,6 +20,14 @@ LRESULT CALLBACK ForgetAtDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPA
 }
 
 }  // namespace
+
+void SetSubclassCallForTesting(SubclassCall call) {
+  g_subclass = call ? call : &::SetWindowSubclass;
+}
+
+bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  return g_subclass(window, procedure, id, data) != FALSE;
+}
 
 Unit::~Unit() {
   Destroy();
@@ -39,8 +47,7 @@ void Unit::ForgetWindow() {
 }
 
 bool Unit::ForgetAtDestroy(UniqueWindow& owned) {
-  return ::SetWindowSubclass(owned.get(), &ForgetAtDestroyProc, kSubclassId,
-                             reinterpret_cast<DWORD_PTR>(&owned)) != FALSE;
+  return Subclass(owned.get(), &ForgetAtDestroyProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&owned));
 }
 
 bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
@@ -51,8 +58,12 @@ bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_
   if (!window_) return false;
   visible_ = entry_.visible;
   if (subclass) {
-    subclassed_ = ::SetWindowSubclass(window_.get(), &Unit::SubclassProc, kSubclassId,
-                                      reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    subclassed_ =
+        Subclass(window_.get(), &Unit::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (!subclassed_) {
+      window_.reset();
+      return false;
+    }
   }
   return true;
 }

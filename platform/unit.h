@@ -9,9 +9,18 @@
 #include "model/unit_table.h"
 #include "platform/handles.h"
 
+#include <commctrl.h>
+
 namespace qingwu::platform {
 
 class FormWindow;
+
+// The call that hooks a unit's messages (SetWindowSubclass), replaceable so
+// tests can make it fail.
+using SubclassCall = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
+void SetSubclassCallForTesting(SubclassCall call);
+// Hooks `window`'s messages through the subclass call in use.
+bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
 
 class Unit {
  public:
@@ -57,7 +66,8 @@ class Unit {
   virtual void WriteOwn(PropertyIndex property, PropertyValue value);
 
   // Creates a system control as the unit's window, at its stored
-  // rectangle; with `subclass` set, its messages pass OnMessage first.
+  // rectangle; with `subclass` set, its messages pass OnMessage first. A
+  // unit without the behaviour it hooks is not made: false, window gone.
   bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style, HWND parent,
                    bool subclass);
 
