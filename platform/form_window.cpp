@@ -29,6 +29,10 @@ bool RegisterDefaultClass(WNDPROC procedure) {
   return ::RegisterClassExW(&wc) != 0;
 }
 
+bool IsResizable(Choice border) {
+  return border == 1 || border == 3 || border == 5;
+}
+
 bool HasModifier() {
   return (::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000;
 }
@@ -58,8 +62,7 @@ bool FormWindow::Create(HWND owner, DWORD) {
   if (IsTrue(s.control_box)) style |= WS_SYSMENU;
   if (IsTrue(s.minimise_box)) style |= WS_MINIMIZEBOX;
   if (IsTrue(s.maximise_box)) style |= WS_MAXIMIZEBOX;
-  const bool resizable = s.border == 1 || s.border == 3 || s.border == 5;
-  if (resizable) style |= WS_THICKFRAME;
+  if (IsResizable(s.border)) style |= WS_THICKFRAME;
   if (s.border == 3 || s.border == 4) ex_style |= WS_EX_TOOLWINDOW;
   if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
   if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
@@ -181,8 +184,7 @@ bool FormWindow::Load() {
   if (entry().visible) {
     int show = SW_SHOW;
     if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
-    if (settings_.start_position == 3 &&
-        (settings_.border == 1 || settings_.border == 3 || settings_.border == 5)) {
+    if (settings_.start_position == 3 && IsResizable(settings_.border)) {
       show = SW_SHOWMAXIMIZED;
     }
     ::ShowWindow(hwnd(), show);
@@ -341,6 +343,21 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       font_ = reinterpret_cast<HFONT>(wparam);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_GETMINMAXINFO: {
+      // The system clamps a window to the screen unless it says its size
+      // itself: on a screen smaller than the window, the units at the
+      // bottom would fall outside the client area. A fixed window keeps
+      // its own size; a resizable one may still grow to at least it.
+      auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+      const UnitRect& r = entry().rect;
+      if (IsResizable(settings_.border)) {
+        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, r.width);
+        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, r.height);
+      } else {
+        info->ptMinTrackSize = info->ptMaxTrackSize = POINT{r.width, r.height};
+      }
+      return 0;
+    }
     case WM_PAINT: Paint(self); return 0;
     case WM_ACTIVATE:
       // Give the focus back to the unit that had it when the user returns.

@@ -41,6 +41,10 @@ qingwu_locale zh
 qingwu_make_prefix "$root/build/wine-test-prefix"
 qingwu_virtual_desktop "$WINEPREFIX"
 ctest --preset win32 -LE e2e -j1
+# On a screen smaller than the window, the window keeps its full size.
+qingwu_virtual_desktop "$WINEPREFIX" 400x300
+(cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='UnitKindsTest.MainWindow*')
+qingwu_virtual_desktop "$WINEPREFIX"
 
 # End-to-end tests drive qingwu.exe with real input on the plain display,
 # with the URL protocols registered to the logging program.
