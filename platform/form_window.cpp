@@ -4,6 +4,7 @@
 
 #include "platform/geometry.h"
 #include "platform/gdi_helpers.h"
+#include "platform/tab.h"
 #include "platform/text.h"
 #include "platform/unit_factory.h"
 
@@ -269,6 +270,25 @@ bool FormWindow::MoveFocusByTab(bool backwards) {
   return true;
 }
 
+bool FormWindow::StepPage(int step) {
+  // The tab control that holds the focus or one of whose pages does, else
+  // the window's first one.
+  TabUnit* target = nullptr;
+  const HWND focus = ::GetFocus();
+  for (auto& unit : units_) {
+    if (unit->entry().kind() != UnitKind::kTab) continue;
+    auto* tab = static_cast<TabUnit*>(unit.get());
+    if (focus == tab->hwnd() || ::IsChild(tab->hwnd(), focus)) {
+      target = tab;
+      break;
+    }
+    if (target == nullptr) target = tab;
+  }
+  if (target == nullptr) return false;
+  target->StepPage(step);
+  return true;
+}
+
 bool FormWindow::PreTranslate(const MSG& msg) {
   if (msg.message != WM_KEYDOWN || !window_) return false;
   if (msg.hwnd != hwnd() && !::IsChild(hwnd(), msg.hwnd)) return false;
@@ -280,9 +300,20 @@ bool FormWindow::PreTranslate(const MSG& msg) {
         return true;
       }
       return false;
-    case VK_TAB:
-      if (::GetKeyState(VK_CONTROL) & 0x8000 || ::GetKeyState(VK_MENU) & 0x8000) return false;
-      return MoveFocusByTab((::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    case VK_TAB: {
+      if (::GetKeyState(VK_MENU) & 0x8000) return false;
+      const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      if (::GetKeyState(VK_CONTROL) & 0x8000) return StepPage(shift ? -1 : 1);
+      return MoveFocusByTab(shift);
+    }
+    case VK_NEXT:
+    case VK_PRIOR:
+      // Ctrl+PgDn / Ctrl+PgUp, as in every property sheet.
+      if (!(::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000) ||
+          (::GetKeyState(VK_SHIFT) & 0x8000)) {
+        return false;
+      }
+      return StepPage(msg.wParam == VK_NEXT ? 1 : -1);
     default: return false;
   }
 }

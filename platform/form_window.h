@@ -75,6 +75,7 @@ class FormWindow : public Unit {
   void Paint(HWND hwnd);
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
+  bool StepPage(int step);
 
   const WindowDefinition& definition_;
   const WindowSettings& settings_;

@@ -220,6 +220,54 @@ TEST_F(Behaviour, TabKeyWalksTheVisibleTabStopsAndWraps) {
   }
 }
 
+// The key state PreTranslate reads, as if these keys were held down.
+void HoldKeys(std::initializer_list<int> keys) {
+  BYTE state[256] = {};
+  for (int key : keys) state[key] = 0x80;
+  ::SetKeyboardState(state);
+}
+
+TEST_F(Behaviour, CtrlTabAndCtrlPageKeysStepThroughThePagesAndWrap) {
+  struct Case {
+    const char* name;
+    WPARAM key;
+    bool shift;
+    int step;
+  };
+  const Case cases[] = {{"Ctrl+Tab", VK_TAB, false, 1},
+                        {"Ctrl+PgDn", VK_NEXT, false, 1},
+                        {"Ctrl+Shift+Tab", VK_TAB, true, -1},
+                        {"Ctrl+PgUp", VK_PRIOR, false, -1}};
+  const int first_listed[] = {4, 7, 10, 13, 17};  // where a header click puts the focus
+  const HWND tab = Unit(ids::kTab);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetFocus(Radio(1));
+    int page = 0;
+    for (int press = 1; press <= 5; ++press) {  // five presses: round once, wrapping
+      if (c.shift) {
+        HoldKeys({VK_CONTROL, VK_SHIFT});
+      } else {
+        HoldKeys({VK_CONTROL});
+      }
+      const MSG key{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
+      EXPECT_TRUE(form_->PreTranslate(key));
+      HoldKeys({});
+      page = (page + c.step + 5) % 5;
+      EXPECT_EQ(::SendMessageW(tab, TCM_GETCURSEL, 0, 0), page) << "press " << press;
+      EXPECT_EQ(::GetFocus(), Radio(first_listed[page])) << "press " << press;
+      EXPECT_TRUE(::IsWindowVisible(Radio(first_listed[page])));
+    }
+    EXPECT_EQ(page, 0);
+  }
+  for (int number = 1; number <= 17; ++number) {
+    EXPECT_EQ(::SendMessageW(Radio(number), BM_GETCHECK, 0, 0) == BST_CHECKED, number == 2) << number;
+  }
+  // Without Ctrl, the page keys are left to the unit with the focus.
+  const MSG plain{::GetFocus(), WM_KEYDOWN, VK_NEXT, 0, 0, {}};
+  EXPECT_FALSE(form_->PreTranslate(plain));
+}
+
 TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
   auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatButton));
   auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kOrderButton));
