@@ -182,6 +182,7 @@ bool FormWindow::Load() {
   }
   if (!window_) return true;
 
+  InitialiseUiState();
   if (entry().visible) {
     int show = SW_SHOW;
     if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
@@ -289,9 +290,46 @@ bool FormWindow::StepPage(int step) {
   return true;
 }
 
+void FormWindow::InitialiseUiState() {
+  // Focus rectangles and access-key underlines: shown from the start when
+  // the user asked for keyboard cues always; otherwise as the system decides
+  // from the last input (hidden after a mouse start), as a dialog does.
+  BOOL cues = FALSE;
+  ::SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+  if (cues) {
+    ShowKeyboardCues();
+  } else {
+    ::SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  }
+}
+
+void FormWindow::ShowKeyboardCues() {
+  // Only the dialog manager does this on its own; this window moves the
+  // focus itself. The top-level window passes a change on to every child
+  // and ignores one that changes nothing.
+  ::SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+}
+
 bool FormWindow::PreTranslate(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !window_) return false;
+  if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || !window_) return false;
   if (msg.hwnd != hwnd() && !::IsChild(hwnd(), msg.hwnd)) return false;
+  switch (msg.wParam) {
+    case VK_TAB:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_MENU:
+    case VK_NEXT:
+    case VK_PRIOR:
+      // The keyboard is in use: from now on the focus must show.
+      if ((msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) || (::GetKeyState(VK_CONTROL) & 0x8000)) {
+        ShowKeyboardCues();
+      }
+      break;
+    default: break;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
   switch (msg.wParam) {
     case VK_ESCAPE:
       // No unit of this program claims Esc for itself.

@@ -76,6 +76,8 @@ class FormWindow : public Unit {
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
   bool StepPage(int step);
+  void InitialiseUiState();
+  void ShowKeyboardCues();
 
   const WindowDefinition& definition_;
   const WindowSettings& settings_;

@@ -268,6 +268,105 @@ TEST_F(Behaviour, CtrlTabAndCtrlPageKeysStepThroughThePagesAndWrap) {
   EXPECT_FALSE(form_->PreTranslate(plain));
 }
 
+// Records the UI-state messages sent to the windows of this thread.
+struct UiStateMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wparam;
+};
+std::vector<UiStateMessage> g_ui_state;
+LRESULT CALLBACK RecordUiState(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && (sent->message == WM_CHANGEUISTATE || sent->message == WM_UPDATEUISTATE)) {
+    g_ui_state.push_back({sent->hwnd, sent->message, sent->wParam});
+  }
+  return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+struct UiStateRecording {
+  UiStateRecording()
+      : hook(::SetWindowsHookExW(WH_CALLWNDPROC, &RecordUiState, nullptr, ::GetCurrentThreadId())) {
+    g_ui_state.clear();
+  }
+  ~UiStateRecording() { ::UnhookWindowsHookEx(hook); }
+  HHOOK hook;
+};
+// Whether `hwnd` was sent `message` clearing the hidden focus and access keys.
+bool ToldToShowFocus(HWND hwnd, UINT message) {
+  return std::any_of(g_ui_state.begin(), g_ui_state.end(), [&](const UiStateMessage& m) {
+    return m.hwnd == hwnd && m.message == message &&
+           m.wparam == MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+  });
+}
+
+// Keyboard cues as the user set them (shown always in this prefix), put
+// back after the test.
+class KeyboardCuesSetting : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    ::SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &saved_, 0);
+    ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(FALSE), 0);
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    LoadedWindow::TearDown();
+    ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(saved_)), 0);
+  }
+  BOOL saved_ = FALSE;
+};
+
+TEST_F(Behaviour, KeyboardNavigationRevealsTheFocusAndTheMouseDoesNot) {
+  constexpr WORD kHidden = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+  struct Case {
+    const char* name;
+    WPARAM key;  // 0: the mouse only
+    bool ctrl;
+  };
+  const Case cases[] = {{"mouse", 0, false},
+                        {"Tab", VK_TAB, false},
+                        {"Down", VK_DOWN, false},
+                        {"Ctrl+Tab", VK_TAB, true},
+                        {"Ctrl+PgDn", VK_NEXT, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As Windows starts a window the user opened with the mouse.
+    ::SendMessageW(Main(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, kHidden), 0);
+    ::SetFocus(Radio(1));
+    UiStateRecording recording;
+    if (c.key == 0) {
+      ::SendMessageW(Radio(3), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      ::SendMessageW(Radio(3), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    } else {
+      HoldKeys(c.ctrl ? std::initializer_list<int>{VK_CONTROL} : std::initializer_list<int>{});
+      const MSG key{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
+      if (!form_->PreTranslate(key)) ::SendMessageW(key.hwnd, key.message, key.wParam, key.lParam);
+      HoldKeys({});
+    }
+    // The top-level window's DefWindowProc passes it on to every child
+    // (Windows does; Wine 8 keeps no UI state at all).
+    EXPECT_EQ(ToldToShowFocus(Main(), WM_CHANGEUISTATE), c.key != 0);
+    // Back to page 0 for the next case.
+    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 0, 0);
+    NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  }
+}
+
+TEST_F(KeyboardCuesSetting, TheWindowStartsWithTheStateTheSystemGives) {
+  // Without cues always on, the system decides from the last input, as it
+  // does for a dialog; with them, they show from the start.
+  for (const BOOL cues : {FALSE, TRUE}) {
+    SCOPED_TRACE(cues);
+    Close();
+    ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(cues)), 0);
+    UiStateRecording recording;
+    Load(ids::kMainWindow);
+    const WPARAM expected = MAKEWPARAM(cues ? UIS_CLEAR : UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    EXPECT_TRUE(std::any_of(g_ui_state.begin(), g_ui_state.end(), [&](const UiStateMessage& m) {
+      return m.hwnd == Main() && m.message == WM_CHANGEUISTATE && m.wparam == expected;
+    }));
+  }
+}
+
 TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
   auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatButton));
   auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kOrderButton));
