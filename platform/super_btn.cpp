@@ -86,7 +86,11 @@ void SuperBtnUnit::SetLit(bool lit) {
 
 bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
-    MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
+    // As the message was taken from the queue: the tooltip reads the
+    // cursor position (screen coordinates) and the time from it.
+    const DWORD pos = ::GetMessagePos();
+    const POINT pt{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), pt};
     ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   switch (message) {

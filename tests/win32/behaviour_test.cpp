@@ -392,6 +392,39 @@ TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
   EXPECT_FALSE(order->lit());
 }
 
+MSG g_relayed{};
+LRESULT CALLBACK RecordRelay(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (message == TTM_RELAYEVENT) g_relayed = *reinterpret_cast<const MSG*>(lparam);
+  return ::DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+TEST_F(Behaviour, MouseMessagesReachTheTooltipWithPositionAndTime) {
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+    SCOPED_TRACE(id);
+    auto* button = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id));
+    ASSERT_TRUE(::SetWindowSubclass(button->tooltip(), &RecordRelay, 1, 0));
+    RECT r;
+    ::GetWindowRect(button->hwnd(), &r);
+    ::SetCursorPos(r.left + 7, r.top + 5);
+    ::PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(7, 5));
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, button->hwnd(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    g_relayed = {};
+    ::DispatchMessageW(&msg);
+    ::RemoveWindowSubclass(button->tooltip(), &RecordRelay, 1);
+    EXPECT_EQ(g_relayed.hwnd, button->hwnd());
+    EXPECT_EQ(g_relayed.message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(g_relayed.lParam, MAKELPARAM(7, 5));
+    EXPECT_EQ(g_relayed.pt.x, msg.pt.x);
+    EXPECT_EQ(g_relayed.pt.y, msg.pt.y);
+    EXPECT_NE(g_relayed.pt.x, 0) << "the cursor position, in screen coordinates";
+    EXPECT_EQ(g_relayed.time, msg.time);
+  }
+  ::SetCursorPos(cursor.x, cursor.y);
+}
+
 struct ShellCall {
   HWND owner;
   std::string verb, file;
