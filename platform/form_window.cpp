@@ -357,8 +357,16 @@ bool FormWindow::PreTranslate(const MSG& msg) {
 }
 
 void FormWindow::Paint(HWND hwnd) {
+  in_paint_ = true;  // BeginPaint's erase: the paint itself fills
   PaintScope paint(hwnd);
+  in_paint_ = false;
   PaintBackground(paint.dc(), paint.info().rcPaint);
+}
+
+void FormWindow::PaintClientBackground(HWND self, HDC dc) const {
+  RECT client;
+  ::GetClientRect(self, &client);
+  PaintBackground(dc, client);
 }
 
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
@@ -406,7 +414,16 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
   LRESULT result = 0;
   if (ReflectToUnit(message, wparam, lparam, &result)) return result;
   switch (message) {
-    case WM_ERASEBKGND: return 1;  // painted with the rest in WM_PAINT, without flicker
+    case WM_ERASEBKGND:
+      // Inside our own paint the fill comes with the rest, without flicker.
+      // Otherwise someone asks for the background: a themed control drawing
+      // its rounded corners (DrawThemeParentBackground) sends this and then
+      // WM_PRINTCLIENT with its own DC.
+      if (!in_paint_) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
+      return 1;
+    case WM_PRINTCLIENT:
+      if (lparam & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
+      return 0;
     case WM_SETFONT:
       // DefWindowProc keeps no font; the window's font is asked for by units.
       font_ = reinterpret_cast<HFONT>(wparam);

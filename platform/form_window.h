@@ -73,6 +73,7 @@ class FormWindow : public Unit {
   LRESULT Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint(HWND hwnd);
+  void PaintClientBackground(HWND self, HDC dc) const;
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
   bool StepPage(int step);
@@ -92,7 +93,8 @@ class FormWindow : public Unit {
   HFONT font_ = nullptr;  // a stock font: not owned
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
-  bool named_class_ = false;  // created from a class of someone else's
+  bool named_class_ = false;
+  bool in_paint_ = false;  // created from a class of someone else's
 };
 
 }  // namespace qingwu::platform

@@ -2,6 +2,7 @@
 // the real window in this process.
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <string>
@@ -133,6 +134,48 @@ std::vector<COLORREF> ClientPixels(HWND hwnd, RECT* client = nullptr) {
   }
   ::ReleaseDC(hwnd, dc);
   return pixels;
+}
+
+TEST_F(Behaviour, TheWindowGivesItsBackgroundToWhoeverAsks) {
+  // A themed control paints its parent's background under its rounded
+  // corners through these messages, into a DC of its own.
+  struct Case {
+    const char* name;
+    void (*ask)(HWND main, HWND button, HDC dc);
+  };
+  const Case cases[] = {
+      {"WM_PRINTCLIENT",
+       [](HWND main, HWND, HDC dc) {
+         ::SendMessageW(main, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+       }},
+      {"WM_ERASEBKGND",
+       [](HWND main, HWND, HDC dc) { ::SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0); }},
+      {"DrawThemeParentBackground",
+       [](HWND, HWND button, HDC dc) {
+         RECT r{0, 0, 20, 20};
+         ::DrawThemeParentBackground(button, dc, &r);
+       }},
+  };
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HDC screen = ::GetDC(Main());
+    const HDC dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 20, 20);
+    ::ReleaseDC(Main(), screen);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, 20, 20};
+    const HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(dc, &all, magenta);
+    ::DeleteObject(magenta);
+    c.ask(Main(), Unit(ids::kPriceButton), dc);
+    for (int y = 0; y < 20; y += 19) {
+      for (int x = 0; x < 20; x += 19) EXPECT_EQ(::GetPixel(dc, x, y), face) << x << "," << y;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
 }
 
 TEST_F(Behaviour, PictureBoxShowsTheQrCodeOverItsWholeArea) {
