@@ -6,6 +6,7 @@
 #   source scripts/wine-env.sh
 #   qingwu_start_display                 # private Xvfb unless a DISPLAY is kept
 #   qingwu_make_prefix "$dir"            # fresh win32 prefix, exported as WINEPREFIX
+#   qingwu_caption_font "$dir"           # title-bar button glyphs (done by make_prefix)
 #   qingwu_register_url_logger "$dir" 'C:\logger.exe'
 #   qingwu_locale zh                     # or en
 #   wine prog.exe
@@ -127,6 +128,22 @@ qingwu_make_prefix() {
   fi
   # wineboot returns before the registry is complete on disk
   wineserver -w
+  qingwu_caption_font "$dir"
+}
+
+# Puts Marlett (Debian's fonts-wine) into PREFIX's font folder: the glyphs
+# of the minimise and close buttons that Wine draws in title bars. Wine 8 as
+# Debian packages it does not load the font from its own data folder, and
+# without it the buttons show the letters "0" and "r".
+qingwu_caption_font() {
+  local prefix font=/usr/share/wine/fonts/marlett.ttf
+  prefix=$(realpath -m "${1:?usage: qingwu_caption_font PREFIX}")
+  if [[ ! -f $font ]]; then
+    echo "wine-env: $font is missing (run scripts/install-packages.sh)" >&2
+    return 1
+  fi
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  cp -f "$font" "$prefix/drive_c/windows/Fonts/marlett.ttf"
 }
 
 # Registers the http, https and tencent URL protocols of PREFIX to start
