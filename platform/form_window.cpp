@@ -455,6 +455,14 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
         return 0;
       }
       break;
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of it from the system; the common
+      // controls and the units that resolved a system colour must be told.
+      for (auto& unit : units_) {
+        if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), WM_SYSCOLORCHANGE, wparam, lparam);
+      }
+      ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      break;
     case WM_DESTROY: DestroyUnits(); break;
     case WM_NCDESTROY: {
       if (!named_class_) ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);

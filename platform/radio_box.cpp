@@ -22,13 +22,17 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, true)) return false;
 
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
+  ResolveColours();
   // Visual styles draw a radio button's caption in the theme's colour and
   // ignore the one the parent answers; a box with a colour of its own is
   // drawn classic so that its colour shows.
   if (settings_.text_colour != 0x000000) ::SetWindowTheme(hwnd(), L"", L"");
   SetChecked(settings_.checked == 1);
   return true;
+}
+
+void RadioBoxUnit::ResolveColours() {
+  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
 }
 
 bool RadioBoxUnit::checked() const {
@@ -58,6 +62,7 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* res
 
 bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
+    case WM_SYSCOLORCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
     case WM_KEYDOWN: {
       const bool modifier =
           ((::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;

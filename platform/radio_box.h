@@ -24,6 +24,8 @@ class RadioBoxUnit : public Unit {
 
  private:
   void MoveByArrow(bool forward);
+  // The brush of the background colour; again after a system colour change.
+  void ResolveColours();
 
   const RadioBoxSettings& settings_;
   UnitFont font_;

@@ -40,9 +40,7 @@ void SuperBtnUnit::Destroy() {
 }
 
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
-  bk_out_ = ResolveBackground(settings_.bk_color_out);
-  bk_in_ = ResolveBackground(settings_.bk_color_in);
-  bk_focus_ = ResolveBackground(settings_.bk_color_focus);
+  ResolveColours();
   pic_out_ = MakeDeviceBitmap(settings_.pic_out);
   pic_in_ = MakeDeviceBitmap(settings_.pic_in);
 
@@ -78,6 +76,12 @@ bool SuperBtnUnit::CreateTooltip() {
   return true;
 }
 
+void SuperBtnUnit::ResolveColours() {
+  bk_out_ = ResolveBackground(settings_.bk_color_out);
+  bk_in_ = ResolveBackground(settings_.bk_color_in);
+  bk_focus_ = ResolveBackground(settings_.bk_color_focus);
+}
+
 void SuperBtnUnit::SetLit(bool lit) {
   if (lit_ == lit) return;
   lit_ = lit;
@@ -94,6 +98,10 @@ bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
     ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   switch (message) {
+    case WM_SYSCOLORCHANGE:
+      ResolveColours();
+      ::InvalidateRect(hwnd(), nullptr, FALSE);
+      return false;
     case WM_LBUTTONDBLCLK:
       // Owner-drawn buttons report a quick second click as a double click;
       // every click is a click here.

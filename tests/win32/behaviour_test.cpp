@@ -178,6 +178,86 @@ TEST_F(Behaviour, TheWindowGivesItsBackgroundToWhoeverAsks) {
   }
 }
 
+// Records the UI-state and colour messages sent to the windows of this thread.
+struct SentMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wparam;
+};
+std::vector<SentMessage> g_sent;
+LRESULT CALLBACK RecordSent(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && (sent->message == WM_CHANGEUISTATE || sent->message == WM_UPDATEUISTATE ||
+                            sent->message == WM_SYSCOLORCHANGE)) {
+    g_sent.push_back({sent->hwnd, sent->message, sent->wParam});
+  }
+  return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+struct SentRecording {
+  SentRecording() : hook(::SetWindowsHookExW(WH_CALLWNDPROC, &RecordSent, nullptr, ::GetCurrentThreadId())) {
+    g_sent.clear();
+  }
+  ~SentRecording() { ::UnhookWindowsHookEx(hook); }
+  HHOOK hook;
+};
+// Sets the button face colour for this process, as the control panel does.
+void SetButtonFace(COLORREF colour) {
+  const INT element = COLOR_BTNFACE;
+  ::SetSysColors(1, &element, &colour);
+  PumpMessages();
+}
+
+TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
+  const COLORREF saved = ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF changed = RGB(200, 220, 240);
+  SetButtonFace(changed);
+  // Only what the change made invalid is painted here.
+  ::RedrawWindow(Main(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  struct Spot {
+    const char* name;
+    HWND hwnd;
+    POINT at;  // client coordinates of a pixel of background
+  };
+  const Spot spots[] = {
+      {"window", Main(), {196, 330}},
+      {"label", Unit(ids::kPriceLabel), {180, 19}},
+      {"radio box", Radio(1), {450, 3}},
+      {"red radio box", Radio(13), {450, 3}},
+      {"order button", Unit(ids::kOrderButton), {6, 6}},
+  };
+  for (const Spot& spot : spots) {
+    SCOPED_TRACE(spot.name);
+    if (spot.hwnd == Radio(13)) {
+      ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 3, 0);
+      NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+      ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+      ::RedrawWindow(Main(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    const HDC dc = ::GetDC(spot.hwnd);
+    EXPECT_EQ(::GetPixel(dc, spot.at.x, spot.at.y), changed);
+    ::ReleaseDC(spot.hwnd, dc);
+  }
+
+  // Brushes made again for each change replace the old ones. (The message
+  // as the system sends it: each SetSysColors here costs tens of ms.)
+  SetButtonFace(saved);
+  const auto before = platform::CountLiveHandles();
+  SentRecording recording;
+  for (int i = 0; i < 100; ++i) ::SendMessageW(Main(), WM_SYSCOLORCHANGE, 0, 0);
+  const auto after = platform::CountLiveHandles();
+  // The common controls hear of it from their top-level window only.
+  for (HWND control :
+       {Unit(ids::kTab), Radio(1), Radio(17), Unit(ids::kPriceButton), Unit(ids::kChatButton)}) {
+    EXPECT_EQ(std::count_if(
+                  g_sent.begin(), g_sent.end(),
+                  [&](const SentMessage& m) { return m.hwnd == control && m.message == WM_SYSCOLORCHANGE; }),
+              100)
+        << control;
+  }
+  EXPECT_EQ(after.gdi, before.gdi);
+  EXPECT_EQ(after.user, before.user);
+}
+
 TEST_F(Behaviour, PictureBoxShowsTheQrCodeOverItsWholeArea) {
   const HWND box = Unit(ids::kQrPicture);
   ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -311,31 +391,9 @@ TEST_F(Behaviour, CtrlTabAndCtrlPageKeysStepThroughThePagesAndWrap) {
   EXPECT_FALSE(form_->PreTranslate(plain));
 }
 
-// Records the UI-state messages sent to the windows of this thread.
-struct UiStateMessage {
-  HWND hwnd;
-  UINT message;
-  WPARAM wparam;
-};
-std::vector<UiStateMessage> g_ui_state;
-LRESULT CALLBACK RecordUiState(int code, WPARAM wparam, LPARAM lparam) {
-  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
-  if (code == HC_ACTION && (sent->message == WM_CHANGEUISTATE || sent->message == WM_UPDATEUISTATE)) {
-    g_ui_state.push_back({sent->hwnd, sent->message, sent->wParam});
-  }
-  return ::CallNextHookEx(nullptr, code, wparam, lparam);
-}
-struct UiStateRecording {
-  UiStateRecording()
-      : hook(::SetWindowsHookExW(WH_CALLWNDPROC, &RecordUiState, nullptr, ::GetCurrentThreadId())) {
-    g_ui_state.clear();
-  }
-  ~UiStateRecording() { ::UnhookWindowsHookEx(hook); }
-  HHOOK hook;
-};
 // Whether `hwnd` was sent `message` clearing the hidden focus and access keys.
 bool ToldToShowFocus(HWND hwnd, UINT message) {
-  return std::any_of(g_ui_state.begin(), g_ui_state.end(), [&](const UiStateMessage& m) {
+  return std::any_of(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
     return m.hwnd == hwnd && m.message == message &&
            m.wparam == MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL);
   });
@@ -374,7 +432,7 @@ TEST_F(Behaviour, KeyboardNavigationRevealsTheFocusAndTheMouseDoesNot) {
     // As Windows starts a window the user opened with the mouse.
     ::SendMessageW(Main(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, kHidden), 0);
     ::SetFocus(Radio(1));
-    UiStateRecording recording;
+    SentRecording recording;
     if (c.key == 0) {
       ::SendMessageW(Radio(3), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
       ::SendMessageW(Radio(3), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -401,10 +459,10 @@ TEST_F(KeyboardCuesSetting, TheWindowStartsWithTheStateTheSystemGives) {
     SCOPED_TRACE(cues);
     Close();
     ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(cues)), 0);
-    UiStateRecording recording;
+    SentRecording recording;
     Load(ids::kMainWindow);
     const WPARAM expected = MAKEWPARAM(cues ? UIS_CLEAR : UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL);
-    EXPECT_TRUE(std::any_of(g_ui_state.begin(), g_ui_state.end(), [&](const UiStateMessage& m) {
+    EXPECT_TRUE(std::any_of(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
       return m.hwnd == Main() && m.message == WM_CHANGEUISTATE && m.wparam == expected;
     }));
   }
