@@ -370,7 +370,9 @@ void FormWindow::PaintClientBackground(HWND self, HDC dc) const {
 }
 
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
-  const HBRUSH brush = background_ ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
+  // A fixed colour gives way to the system's in high contrast.
+  const HBRUSH brush =
+      background_ && !HighContrastOn() ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
   ::FillRect(dc, &area, brush);
 }
 
@@ -456,10 +458,13 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       }
       break;
     case WM_SYSCOLORCHANGE:
-      // Only top-level windows hear of it from the system; the common
+    case WM_SETTINGCHANGE:
+      // Only top-level windows hear of these from the system; the common
       // controls and the units that resolved a system colour must be told.
+      // A switch to or from high contrast comes as a setting change.
+      if (message == WM_SETTINGCHANGE && wparam != SPI_SETHIGHCONTRAST) break;
       for (auto& unit : units_) {
-        if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), WM_SYSCOLORCHANGE, wparam, lparam);
+        if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), message, wparam, lparam);
       }
       ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       break;

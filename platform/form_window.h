@@ -49,6 +49,8 @@ class FormWindow : public Unit {
   // Fills `area` (client coordinates) with the window's background, as its
   // paint does; units that draw over the background use it.
   void PaintBackground(HDC dc, const RECT& area) const;
+  // The background colour setting (0xFF000000: the system's button face).
+  Colour background_setting() const { return settings_.background_colour; }
   // Units that are hidden because their tab page is not current.
   void SetPageHidden(UnitId unit, bool hidden);
   bool IsPageHidden(UnitId unit) const;

@@ -32,7 +32,7 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
 }
 
 void RadioBoxUnit::ResolveColours() {
-  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
+  background_.reset(::CreateSolidBrush(SchemeBackground(settings_.background_colour)));
 }
 
 bool RadioBoxUnit::checked() const {
@@ -48,8 +48,8 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* res
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       const HDC dc = reinterpret_cast<HDC>(wparam);
-      ::SetTextColor(dc, static_cast<COLORREF>(settings_.text_colour));
-      ::SetBkColor(dc, ResolveBackground(settings_.background_colour));
+      ::SetTextColor(dc, SchemeText(settings_.text_colour, settings_.background_colour));
+      ::SetBkColor(dc, SchemeBackground(settings_.background_colour));
       *result = reinterpret_cast<LRESULT>(background_.get());
       return true;
     }
@@ -62,7 +62,8 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* res
 
 bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
-    case WM_SYSCOLORCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
     case WM_KEYDOWN: {
       const bool modifier =
           ((::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;

@@ -77,9 +77,9 @@ bool SuperBtnUnit::CreateTooltip() {
 }
 
 void SuperBtnUnit::ResolveColours() {
-  bk_out_ = ResolveBackground(settings_.bk_color_out);
-  bk_in_ = ResolveBackground(settings_.bk_color_in);
-  bk_focus_ = ResolveBackground(settings_.bk_color_focus);
+  bk_out_ = SchemeBackground(settings_.bk_color_out);
+  bk_in_ = SchemeBackground(settings_.bk_color_in);
+  bk_focus_ = SchemeBackground(settings_.bk_color_focus);
 }
 
 void SuperBtnUnit::SetLit(bool lit) {
@@ -99,6 +99,7 @@ bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
   }
   switch (message) {
     case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
       ResolveColours();
       ::InvalidateRect(hwnd(), nullptr, FALSE);
       return false;
@@ -150,7 +151,7 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   RECT rect{0, 0, width, height};
 
   if (raised && focused) {
-    FillSolid(dc.get(), rect, RGB(0, 0, 0));
+    FillSolid(dc.get(), rect, SchemeText(0x000000, settings_.bk_color_focus));  // black, or the scheme's text
     ::InflateRect(&rect, -1, -1);
   }
   FillSolid(dc.get(), rect, (lit || pressed) ? bk_in_ : focused ? bk_focus_ : bk_out_);
@@ -197,9 +198,12 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
     const Colour fg = (lit || pressed) ? settings_.fg_color_in
                       : focused        ? settings_.fg_color_focus
                                        : settings_.fg_color_out;
+    const Colour bk = (lit || pressed) ? settings_.bk_color_in
+                      : focused        ? settings_.bk_color_focus
+                                       : settings_.bk_color_out;
     SelectObjectScope select_font(dc.get(), font_.get());
     ::SetBkMode(dc.get(), TRANSPARENT);
-    ::SetTextColor(dc.get(), static_cast<COLORREF>(fg));
+    ::SetTextColor(dc.get(), SchemeText(fg, bk));
     // Word-wrapped, each line centred, the block centred vertically.
     RECT measure = text_area;
     ::DrawTextW(dc.get(), caption.c_str(), -1, &measure, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);

@@ -45,6 +45,10 @@ ctest --preset win32 -LE e2e -j1
 qingwu_virtual_desktop "$WINEPREFIX" 400x300
 (cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='UnitKindsTest.MainWindow*')
 qingwu_virtual_desktop "$WINEPREFIX"
+# A high-contrast scheme set before the start: every text stays readable.
+qingwu_colour_scheme "$WINEPREFIX" high-contrast
+(cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='ColourScheme.*')
+qingwu_colour_scheme "$WINEPREFIX" restore
 
 # End-to-end tests drive qingwu.exe with real input on the plain display,
 # with the URL protocols registered to the logging program.

@@ -11,6 +11,7 @@
 #include "app/handlers.h"
 #include "loaded_window.h"
 #include "model/platform_calls.h"
+#include "platform/contrast.h"
 #include "platform/shell.h"
 #include "platform/super_btn.h"
 #include "test_windows.h"
@@ -256,6 +257,45 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
   }
   EXPECT_EQ(after.gdi, before.gdi);
   EXPECT_EQ(after.user, before.user);
+}
+
+// The test command runs this once more with a high-contrast scheme (black
+// button face, white text, visual style off) set before the start.
+using ColourScheme = LoadedWindow;
+
+TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  // Pixels of the area that stand out from the background enough to read.
+  auto readable_pixels = [face](HWND hwnd, RECT area) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const HDC dc = ::GetDC(hwnd);
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        count += platform::ContrastRatio(::GetPixel(dc, x, y), face) >= platform::kMinimumContrast;
+      }
+    }
+    ::ReleaseDC(hwnd, dc);
+    return count;
+  };
+  auto inside = [](HWND hwnd, int left_margin, int margin) {
+    RECT r;
+    ::GetClientRect(hwnd, &r);
+    return RECT{left_margin, margin, r.right - margin, r.bottom - margin};
+  };
+  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
+  for (int number = 1; number <= 17; ++number) {
+    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, kPageOf[number - 1], 0);
+    NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    // The caption only: the circle left of it is drawn in the system's colours.
+    EXPECT_GT(readable_pixels(Radio(number), inside(Radio(number), 20, 0)), 20) << "单选框" << number;
+  }
+  ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);  // a price in the label
+  EXPECT_GT(readable_pixels(Unit(ids::kPriceLabel), inside(Unit(ids::kPriceLabel), 0, 0)), 20) << "label";
+  // Inside the buttons' edges.
+  EXPECT_GT(readable_pixels(Unit(ids::kPriceButton), inside(Unit(ids::kPriceButton), 4, 4)), 20) << "按钮1";
+  EXPECT_GT(readable_pixels(Unit(ids::kOrderButton), inside(Unit(ids::kOrderButton), 4, 4)), 20) << "超级按钮2";
 }
 
 TEST_F(Behaviour, PictureBoxShowsTheQrCodeOverItsWholeArea) {
