@@ -259,6 +259,58 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
   EXPECT_EQ(after.user, before.user);
 }
 
+// The main window as the program has it: its manifest asks for the version
+// 6 common controls, which draw with the visual style.
+class StyledWindow : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    ACTCTXW context{sizeof context};
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = L"" QINGWU_EXE;
+    context.lpResourceName = MAKEINTRESOURCEW(1);
+    context_ = ::CreateActCtxW(&context);
+    ASSERT_NE(context_, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::ActivateActCtx(context_, &cookie_));
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    LoadedWindow::TearDown();
+    if (cookie_) ::DeactivateActCtx(0, cookie_);
+    if (context_ != INVALID_HANDLE_VALUE) ::ReleaseActCtx(context_);
+  }
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie_ = 0;
+};
+
+TEST_F(StyledWindow, TheRedRadioBoxKeepsTheVisualStyleOfItsSiblings) {
+  ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 3, 0);
+  NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+  ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  ::SetFocus(Unit(ids::kPriceButton));  // both boxes alike: unchecked, unfocused
+  ASSERT_NE(::GetWindowTheme(Radio(12)), nullptr) << "this prefix has its visual style on";
+  EXPECT_NE(::GetWindowTheme(Radio(13)), nullptr);
+  auto pixels = [](HWND hwnd, const RECT& area) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::vector<COLORREF> out;
+    const HDC dc = ::GetDC(hwnd);
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) out.push_back(::GetPixel(dc, x, y));
+    }
+    ::ReleaseDC(hwnd, dc);
+    return out;
+  };
+  const RECT circle{0, 0, 16, 32};
+  EXPECT_EQ(pixels(Radio(13), circle), pixels(Radio(12), circle)) << "the same themed circle";
+  auto red = [&](HWND hwnd) {
+    const auto caption = pixels(hwnd, RECT{16, 0, 456, 32});
+    return std::count_if(caption.begin(), caption.end(), [](COLORREF c) {
+      return GetRValue(c) > 200 && GetGValue(c) < 90 && GetBValue(c) < 90;
+    });
+  };
+  EXPECT_GT(red(Radio(13)), 40) << "the caption in its own colour";
+  EXPECT_EQ(red(Radio(12)), 0);
+}
+
 // The test command runs this once more with a high-contrast scheme (black
 // button face, white text, visual style off) set before the start.
 using ColourScheme = LoadedWindow;
@@ -295,7 +347,8 @@ TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
   EXPECT_GT(readable_pixels(Unit(ids::kPriceLabel), inside(Unit(ids::kPriceLabel), 0, 0)), 20) << "label";
   // Inside the buttons' edges.
   EXPECT_GT(readable_pixels(Unit(ids::kPriceButton), inside(Unit(ids::kPriceButton), 4, 4)), 20) << "按钮1";
-  EXPECT_GT(readable_pixels(Unit(ids::kOrderButton), inside(Unit(ids::kOrderButton), 4, 4)), 20) << "超级按钮2";
+  EXPECT_GT(readable_pixels(Unit(ids::kOrderButton), inside(Unit(ids::kOrderButton), 4, 4)), 20)
+      << "超级按钮2";
 }
 
 TEST_F(Behaviour, PictureBoxShowsTheQrCodeOverItsWholeArea) {
