@@ -189,7 +189,7 @@ std::vector<SentMessage> g_sent;
 LRESULT CALLBACK RecordSent(int code, WPARAM wparam, LPARAM lparam) {
   const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
   if (code == HC_ACTION && (sent->message == WM_CHANGEUISTATE || sent->message == WM_UPDATEUISTATE ||
-                            sent->message == WM_SYSCOLORCHANGE)) {
+                            sent->message == WM_SYSCOLORCHANGE || sent->message == WM_SETTINGCHANGE)) {
     g_sent.push_back({sent->hwnd, sent->message, sent->wParam});
   }
   return ::CallNextHookEx(nullptr, code, wparam, lparam);
@@ -257,6 +257,17 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
   }
   EXPECT_EQ(after.gdi, before.gdi);
   EXPECT_EQ(after.user, before.user);
+  // A switch to or from high contrast comes as a setting change; other
+  // setting changes are not passed on.
+  g_sent.clear();
+  ::SendMessageW(Main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  ::SendMessageW(Main(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+  for (HWND control : {Unit(ids::kTab), Radio(1), Unit(ids::kOrderButton)}) {
+    const auto passed = std::count_if(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
+      return m.hwnd == control && m.message == WM_SETTINGCHANGE;
+    });
+    EXPECT_EQ(passed, 1) << control;
+  }
 }
 
 // The main window as the program has it: its manifest asks for the version
