@@ -95,8 +95,8 @@ class FormWindow : public Unit {
   HFONT font_ = nullptr;  // a stock font: not owned
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
-  bool named_class_ = false;
-  bool in_paint_ = false;  // created from a class of someone else's
+  bool named_class_ = false;  // created from a class of someone else's
+  bool in_paint_ = false;     // inside WM_PAINT's BeginPaint
 };
 
 }  // namespace qingwu::platform

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "model/ids.h"
 #include "model/property_value.h"
 #include "model/unit_table.h"
 #include "platform/handles.h"
-
-#include <commctrl.h>
 
 namespace qingwu::platform {
 
