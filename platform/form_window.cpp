@@ -4,6 +4,7 @@
 
 #include "platform/geometry.h"
 #include "platform/gdi_helpers.h"
+#include "platform/tab.h"
 #include "platform/text.h"
 #include "platform/unit_factory.h"
 
@@ -11,6 +12,7 @@ namespace qingwu::platform {
 namespace {
 
 constexpr wchar_t kDefaultClass[] = L"QingwuForm";
+constexpr UINT_PTR kNamedClassSubclass = 1;
 
 // The window kind raises three load events once its units are up.
 constexpr EventIndex kLoadEvents[] = {0, 1, 2};
@@ -26,6 +28,10 @@ bool RegisterDefaultClass(WNDPROC procedure) {
   wc.hbrBackground = nullptr;  // WM_PAINT fills the background itself
   wc.lpszClassName = kDefaultClass;
   return ::RegisterClassExW(&wc) != 0;
+}
+
+bool IsResizable(Choice border) {
+  return border == 1 || border == 3 || border == 5;
 }
 
 bool HasModifier() {
@@ -57,8 +63,7 @@ bool FormWindow::Create(HWND owner, DWORD) {
   if (IsTrue(s.control_box)) style |= WS_SYSMENU;
   if (IsTrue(s.minimise_box)) style |= WS_MINIMIZEBOX;
   if (IsTrue(s.maximise_box)) style |= WS_MAXIMIZEBOX;
-  const bool resizable = s.border == 1 || s.border == 3 || s.border == 5;
-  if (resizable) style |= WS_THICKFRAME;
+  if (IsResizable(s.border)) style |= WS_THICKFRAME;
   if (s.border == 3 || s.border == 4) ex_style |= WS_EX_TOOLWINDOW;
   if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
   if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
@@ -84,9 +89,15 @@ bool FormWindow::Create(HWND owner, DWORD) {
   if (hwnd == nullptr) return false;
   window_.reset(hwnd);
   if (!named_class.empty()) {
-    // A class of someone else's: take its messages over after creation.
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::WindowProc));
+    // A class of someone else's: its messages pass us first from here on,
+    // and what we do not handle goes on to the class's own procedure.
+    named_class_ = true;
+    if (!Subclass(hwnd, &FormWindow::NamedClassProc, kNamedClassSubclass,
+                  reinterpret_cast<DWORD_PTR>(this))) {
+      named_class_ = false;
+      window_.reset();
+      return false;
+    }
   }
 
   // The stored size is the outer size, frame and title bar included.
@@ -171,11 +182,11 @@ bool FormWindow::Load() {
   }
   if (!window_) return true;
 
+  InitialiseUiState();
   if (entry().visible) {
     int show = SW_SHOW;
     if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
-    if (settings_.start_position == 3 &&
-        (settings_.border == 1 || settings_.border == 3 || settings_.border == 5)) {
+    if (settings_.start_position == 3 && IsResizable(settings_.border)) {
       show = SW_SHOWMAXIMIZED;
     }
     ::ShowWindow(hwnd(), show);
@@ -260,9 +271,65 @@ bool FormWindow::MoveFocusByTab(bool backwards) {
   return true;
 }
 
+bool FormWindow::StepPage(int step) {
+  // The tab control that holds the focus or one of whose pages does, else
+  // the window's first one.
+  TabUnit* target = nullptr;
+  const HWND focus = ::GetFocus();
+  for (auto& unit : units_) {
+    if (unit->entry().kind() != UnitKind::kTab) continue;
+    auto* tab = static_cast<TabUnit*>(unit.get());
+    if (focus == tab->hwnd() || ::IsChild(tab->hwnd(), focus)) {
+      target = tab;
+      break;
+    }
+    if (target == nullptr) target = tab;
+  }
+  if (target == nullptr) return false;
+  target->StepPage(step);
+  return true;
+}
+
+void FormWindow::InitialiseUiState() {
+  // Focus rectangles and access-key underlines: shown from the start when
+  // the user asked for keyboard cues always; otherwise as the system decides
+  // from the last input (hidden after a mouse start), as a dialog does.
+  BOOL cues = FALSE;
+  ::SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+  if (cues) {
+    ShowKeyboardCues();
+  } else {
+    ::SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  }
+}
+
+void FormWindow::ShowKeyboardCues() {
+  // Only the dialog manager does this on its own; this window moves the
+  // focus itself. The top-level window passes a change on to every child
+  // and ignores one that changes nothing.
+  ::SendMessageW(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+}
+
 bool FormWindow::PreTranslate(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !window_) return false;
+  if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || !window_) return false;
   if (msg.hwnd != hwnd() && !::IsChild(hwnd(), msg.hwnd)) return false;
+  switch (msg.wParam) {
+    case VK_TAB:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_MENU:
+    case VK_NEXT:
+    case VK_PRIOR:
+      // The keyboard is in use: from now on the focus must show.
+      if ((msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) || (::GetKeyState(VK_CONTROL) & 0x8000)) {
+        ShowKeyboardCues();
+      }
+      break;
+    default: break;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
   switch (msg.wParam) {
     case VK_ESCAPE:
       // No unit of this program claims Esc for itself.
@@ -271,26 +338,54 @@ bool FormWindow::PreTranslate(const MSG& msg) {
         return true;
       }
       return false;
-    case VK_TAB:
-      if (::GetKeyState(VK_CONTROL) & 0x8000 || ::GetKeyState(VK_MENU) & 0x8000) return false;
-      return MoveFocusByTab((::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    case VK_TAB: {
+      if (::GetKeyState(VK_MENU) & 0x8000) return false;
+      const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+      if (::GetKeyState(VK_CONTROL) & 0x8000) return StepPage(shift ? -1 : 1);
+      return MoveFocusByTab(shift);
+    }
+    case VK_NEXT:
+    case VK_PRIOR:
+      // Ctrl+PgDn / Ctrl+PgUp, as in every property sheet.
+      if (!(::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000) ||
+          (::GetKeyState(VK_SHIFT) & 0x8000)) {
+        return false;
+      }
+      return StepPage(msg.wParam == VK_NEXT ? 1 : -1);
     default: return false;
   }
 }
 
 void FormWindow::Paint(HWND hwnd) {
+  in_paint_ = true;  // BeginPaint's erase: the paint itself fills
   PaintScope paint(hwnd);
+  in_paint_ = false;
   PaintBackground(paint.dc(), paint.info().rcPaint);
 }
 
+void FormWindow::PaintClientBackground(HWND self, HDC dc) const {
+  RECT client;
+  ::GetClientRect(self, &client);
+  PaintBackground(dc, client);
+}
+
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
-  const HBRUSH brush = background_ ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
+  // A fixed colour gives way to the system's in high contrast.
+  const HBRUSH brush =
+      background_ && !HighContrastOn() ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
   ::FillRect(dc, &area, brush);
 }
 
 void FormWindow::DestroyUnits() {
-  for (auto& unit : units_) {
-    if (unit) unit->Destroy();
+  // The teardown order, decided here and nowhere else: the units inside a
+  // container (the tab control's pages) first, then the containers and the
+  // other units, the window itself last. Each unit forgets its window at
+  // WM_NCDESTROY, so a window the system destroyed on its own (a tooltip
+  // with its owner) is not destroyed again.
+  for (const bool inside : {true, false}) {
+    for (auto& unit : units_) {
+      if (unit && (unit->entry().parent != kNoParent) == inside) unit->Destroy();
+    }
   }
   units_.clear();
 }
@@ -306,16 +401,51 @@ LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, 
   return self->HandleMessage(hwnd, message, wparam, lparam);
 }
 
+LRESULT CALLBACK FormWindow::NamedClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                            DWORD_PTR data) {
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &FormWindow::NamedClassProc, kNamedClassSubclass);
+  return reinterpret_cast<FormWindow*>(data)->HandleMessage(hwnd, message, wparam, lparam);
+}
+
+LRESULT FormWindow::Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
+  return named_class_ ? ::DefSubclassProc(self, message, wparam, lparam)
+                      : ::DefWindowProcW(self, message, wparam, lparam);
+}
+
 LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;
   if (ReflectToUnit(message, wparam, lparam, &result)) return result;
   switch (message) {
-    case WM_ERASEBKGND: return 1;  // painted with the rest in WM_PAINT, without flicker
+    case WM_ERASEBKGND:
+      // Inside our own paint the fill comes with the rest, without flicker.
+      // Otherwise someone asks for the background: a themed control drawing
+      // its rounded corners (DrawThemeParentBackground) sends this and then
+      // WM_PRINTCLIENT with its own DC.
+      if (!in_paint_) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
+      return 1;
+    case WM_PRINTCLIENT:
+      if (lparam & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
+      return 0;
     case WM_SETFONT:
       // DefWindowProc keeps no font; the window's font is asked for by units.
       font_ = reinterpret_cast<HFONT>(wparam);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_GETMINMAXINFO: {
+      // The system clamps a window to the screen unless it says its size
+      // itself: on a screen smaller than the window, the units at the
+      // bottom would fall outside the client area. A fixed window keeps
+      // its own size; a resizable one may still grow to at least it.
+      auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+      const UnitRect& r = entry().rect;
+      if (IsResizable(settings_.border)) {
+        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, r.width);
+        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, r.height);
+      } else {
+        info->ptMinTrackSize = info->ptMaxTrackSize = POINT{r.width, r.height};
+      }
+      return 0;
+    }
     case WM_PAINT: Paint(self); return 0;
     case WM_ACTIVATE:
       // Give the focus back to the unit that had it when the user returns.
@@ -327,17 +457,28 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
         return 0;
       }
       break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // Only top-level windows hear of these from the system; the common
+      // controls and the units that resolved a system colour must be told.
+      // A switch to or from high contrast comes as a setting change.
+      if (message == WM_SETTINGCHANGE && wparam != SPI_SETHIGHCONTRAST) break;
+      for (auto& unit : units_) {
+        if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), message, wparam, lparam);
+      }
+      ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      break;
     case WM_DESTROY: DestroyUnits(); break;
     case WM_NCDESTROY: {
-      ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
+      if (!named_class_) ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
       window_.forget();
-      const LRESULT r = ::DefWindowProcW(self, message, wparam, lparam);
+      const LRESULT r = Default(self, message, wparam, lparam);
       if (on_destroyed_) on_destroyed_(this);  // may delete this
       return r;
     }
     default: break;
   }
-  return ::DefWindowProcW(self, message, wparam, lparam);
+  return Default(self, message, wparam, lparam);
 }
 
 }  // namespace qingwu::platform

@@ -49,6 +49,8 @@ class FormWindow : public Unit {
   // Fills `area` (client coordinates) with the window's background, as its
   // paint does; units that draw over the background use it.
   void PaintBackground(HDC dc, const RECT& area) const;
+  // The background colour setting (0xFF000000: the system's button face).
+  Colour background_setting() const { return settings_.background_colour; }
   // Units that are hidden because their tab page is not current.
   void SetPageHidden(UnitId unit, bool hidden);
   bool IsPageHidden(UnitId unit) const;
@@ -67,10 +69,18 @@ class FormWindow : public Unit {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK NamedClassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  // What the window does with a message it does not handle: the default
+  // class's DefWindowProc, or a named class's own procedure.
+  LRESULT Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint(HWND hwnd);
+  void PaintClientBackground(HWND self, HDC dc) const;
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
+  bool StepPage(int step);
+  void InitialiseUiState();
+  void ShowKeyboardCues();
 
   const WindowDefinition& definition_;
   const WindowSettings& settings_;
@@ -85,6 +95,8 @@ class FormWindow : public Unit {
   HFONT font_ = nullptr;  // a stock font: not owned
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
+  bool named_class_ = false;  // created from a class of someone else's
+  bool in_paint_ = false;     // inside WM_PAINT's BeginPaint
 };
 
 }  // namespace qingwu::platform

@@ -2,9 +2,32 @@
 
 #include <cstring>
 
+#include "platform/contrast.h"
+
 namespace qingwu::platform {
 
 static_assert(sizeof(LOGFONTA) == sizeof(LogFontRecord));
+
+bool HighContrastOn() {
+  HIGHCONTRASTW contrast{sizeof contrast};
+  return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+COLORREF SchemeBackground(Colour background) {
+  if (background == kDefaultColour || HighContrastOn()) return ::GetSysColor(COLOR_BTNFACE);
+  return static_cast<COLORREF>(background);
+}
+
+COLORREF SchemeText(Colour text, Colour background) {
+  const COLORREF system_text = ::GetSysColor(COLOR_BTNTEXT);
+  if (text == 0x000000 && background == kDefaultColour) return system_text;
+  const auto fixed = static_cast<COLORREF>(text);
+  if (HighContrastOn() || ContrastRatio(fixed, SchemeBackground(background)) < kMinimumContrast) {
+    return system_text;
+  }
+  return fixed;
+}
 
 UnitFont::UnitFont(FontRecord record) {
   if (record != nullptr) {

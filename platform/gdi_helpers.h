@@ -13,6 +13,19 @@ inline COLORREF ResolveBackground(Colour colour) {
   return colour == kDefaultColour ? ::GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(colour);
 }
 
+// High contrast as the user has it set (SPI_GETHIGHCONTRAST).
+bool HighContrastOn();
+
+// A unit's background in the colour scheme: the default colour is
+// COLOR_BTNFACE, and a fixed colour gives way to it in high contrast.
+COLORREF SchemeBackground(Colour background);
+
+// A text colour on a background setting, in the colour scheme. Black on the
+// system's background follows COLOR_BTNTEXT (black in every ordinary
+// scheme); any other fixed colour gives way to COLOR_BTNTEXT in high
+// contrast or when it would not be readable on the background.
+COLORREF SchemeText(Colour text, Colour background);
+
 // A font made from a record, or the stock DEFAULT_GUI_FONT when the record is
 // empty or the font cannot be made. Owns the font only when it made it.
 class UnitFont {

@@ -13,6 +13,9 @@ void CountGdi(int delta) {
 void CountUser(int delta) {
   g_live.user += delta;
 }
+void CountDeadFree() {
+  ++g_live.dead_frees;
+}
 }  // namespace detail
 LiveHandles CountLiveHandles() {
   return g_live;
@@ -21,6 +24,7 @@ LiveHandles CountLiveHandles() {
 namespace detail {
 void CountGdi(int) {}
 void CountUser(int) {}
+void CountDeadFree() {}
 }  // namespace detail
 LiveHandles CountLiveHandles() {
   return {};

@@ -13,6 +13,9 @@ namespace qingwu::platform {
 struct LiveHandles {
   long gdi = 0;   // fonts, brushes, bitmaps, memory DCs
   long user = 0;  // windows, icons
+  // Frees of a handle that was no longer alive: a window the system had
+  // destroyed already. Always 0 when every owner forgets in time.
+  long dead_frees = 0;
 };
 // The counts, kept only in a test build; zeros otherwise.
 LiveHandles CountLiveHandles();
@@ -20,6 +23,7 @@ LiveHandles CountLiveHandles();
 namespace detail {
 void CountGdi(int delta);
 void CountUser(int delta);
+void CountDeadFree();
 }  // namespace detail
 
 template <typename Traits>
@@ -47,14 +51,16 @@ class Unique {
   explicit operator bool() const { return handle_ != nullptr; }
 
   void reset(Handle handle = nullptr) {
-    if (handle_) {
-      Traits::Free(handle_);
+    // Taken out before the free: destroying a window sends WM_NCDESTROY,
+    // whose handler may call forget() on this very owner.
+    if (Handle old = std::exchange(handle_, nullptr)) {
+      if (!Traits::Free(old)) detail::CountDeadFree();
       Traits::Count(-1);
     }
     handle_ = handle;
     if (handle_) Traits::Count(+1);
   }
-  // For a handle that the system has already destroyed (a window after
+  // For a handle that the system has already destroyed (a window at its
   // WM_NCDESTROY): forget it without freeing it again.
   void forget() {
     if (handle_) Traits::Count(-1);
@@ -68,22 +74,25 @@ class Unique {
 template <typename H>
 struct GdiTraits {
   using Handle = H;
-  static void Free(H h) { ::DeleteObject(h); }
+  static bool Free(H h) { return ::DeleteObject(h) != FALSE; }
   static void Count(int d) { detail::CountGdi(d); }
 };
 struct DcTraits {
   using Handle = HDC;
-  static void Free(HDC h) { ::DeleteDC(h); }
+  static bool Free(HDC h) { return ::DeleteDC(h) != FALSE; }
   static void Count(int d) { detail::CountGdi(d); }
 };
 struct WindowTraits {
   using Handle = HWND;
-  static void Free(HWND h) { ::DestroyWindow(h); }
+  // Only a live window is destroyed. An owner forgets its window at
+  // WM_NCDESTROY, so a dead one here is a fault (counted), and its handle
+  // value may already name another window.
+  static bool Free(HWND h) { return ::IsWindow(h) && ::DestroyWindow(h); }
   static void Count(int d) { detail::CountUser(d); }
 };
 struct IconTraits {
   using Handle = HICON;
-  static void Free(HICON h) { ::DestroyIcon(h); }
+  static bool Free(HICON h) { return ::DestroyIcon(h) != FALSE; }
   static void Count(int d) { detail::CountUser(d); }
 };
 

@@ -1,6 +1,8 @@
 #include "platform/radio_box.h"
 
+#include <commctrl.h>
 #include <uxtheme.h>
+#include <vssym32.h>
 
 #include <algorithm>
 
@@ -22,13 +24,13 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, true)) return false;
 
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
-  // Visual styles draw a radio button's caption in the theme's colour and
-  // ignore the one the parent answers; a box with a colour of its own is
-  // drawn classic so that its colour shows.
-  if (settings_.text_colour != 0x000000) ::SetWindowTheme(hwnd(), L"", L"");
+  ResolveColours();
   SetChecked(settings_.checked == 1);
   return true;
+}
+
+void RadioBoxUnit::ResolveColours() {
+  background_.reset(::CreateSolidBrush(SchemeBackground(settings_.background_colour)));
 }
 
 bool RadioBoxUnit::checked() const {
@@ -39,13 +41,98 @@ void RadioBoxUnit::SetChecked(bool checked) {
   ::SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* result) {
+bool RadioBoxUnit::DrawThemed(const NMCUSTOMDRAW& draw) {
+  // Visual styles draw a radio button's caption in the theme's colour and
+  // ignore the one the parent answers. A box with a colour of its own draws
+  // itself the themed way, with its colour; without a theme the system's
+  // plain drawing takes the parent's colours.
+  if (settings_.text_colour == 0x000000 || !::IsAppThemed()) return false;
+  const HTHEME theme = ::GetWindowTheme(draw.hdr.hwndFrom);
+  if (theme == nullptr) return false;
+
+  const HDC dc = draw.hdc;
+  const RECT client = draw.rc;
+  const bool on = checked();
+  const UINT item = draw.uItemState;
+  int state = on ? RBS_CHECKEDNORMAL : RBS_UNCHECKEDNORMAL;
+  if (item & CDIS_DISABLED) {
+    state = on ? RBS_CHECKEDDISABLED : RBS_UNCHECKEDDISABLED;
+  } else if (item & CDIS_SELECTED) {
+    state = on ? RBS_CHECKEDPRESSED : RBS_UNCHECKEDPRESSED;
+  } else if (item & CDIS_HOT) {
+    state = on ? RBS_CHECKEDHOT : RBS_UNCHECKEDHOT;
+  }
+
+  ::FillRect(dc, &client, background_.get());
+  SIZE glyph{13, 13};
+  ::GetThemePartSize(theme, dc, BP_RADIOBUTTON, state, nullptr, TS_DRAW, &glyph);
+  const bool text_on_left = IsTrue(settings_.text_on_left);
+  RECT circle{client.left, client.top + (client.bottom - client.top - glyph.cy) / 2, client.left + glyph.cx,
+              0};
+  if (text_on_left) circle.left = client.right - glyph.cx;
+  circle.right = circle.left + glyph.cx;
+  circle.bottom = circle.top + glyph.cy;
+  ::DrawThemeBackground(theme, dc, BP_RADIOBUTTON, state, &circle, nullptr);
+
+  // The caption beside the circle, wrapped, aligned as the settings say.
+  constexpr int kGap = 3;  // between the circle and the caption
+  RECT area = client;
+  if (text_on_left) {
+    area.right = circle.left - kGap;
+  } else {
+    area.left = circle.right + kGap;
+  }
+  static constexpr UINT kHorizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  const UINT format = DT_WORDBREAK | kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)];
+  const std::wstring caption = Widen(settings_.caption);
+  SelectObjectScope font(dc, font_.get());
+  RECT extent{};
+  ::GetThemeTextExtent(theme, dc, BP_RADIOBUTTON, state, caption.c_str(), -1, format, &area, &extent);
+  const int text_height = std::min<int>(extent.bottom - extent.top, area.bottom - area.top);
+  switch (std::clamp(settings_.vertical_alignment, 0, 2)) {
+    case 0: area.bottom = area.top + text_height; break;
+    case 1:
+      area.top += (area.bottom - area.top - text_height) / 2;
+      area.bottom = area.top + text_height;
+      break;
+    default: area.top = area.bottom - text_height; break;
+  }
+  DTTOPTS options{sizeof options};
+  options.dwFlags = DTT_TEXTCOLOR;
+  options.crText = (item & CDIS_DISABLED) ? ::GetSysColor(COLOR_GRAYTEXT)
+                                          : SchemeText(settings_.text_colour, settings_.background_colour);
+  ::DrawThemeTextEx(theme, dc, BP_RADIOBUTTON, state, caption.c_str(), -1, format, &area, &options);
+
+  // The focus as the system draws it: around the caption, unless the
+  // keyboard cues are hidden.
+  const bool cues_hidden = ::SendMessageW(draw.hdr.hwndFrom, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+  if ((item & CDIS_FOCUS) && !cues_hidden) {
+    RECT focus{area.left - 1, area.top - 1,
+               std::min(area.left + (extent.right - extent.left) + 1, client.right), area.bottom + 1};
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::SetBkColor(dc, RGB(255, 255, 255));
+    ::DrawFocusRect(dc, &focus);
+  }
+  return true;
+}
+
+bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
+    case WM_NOTIFY: {
+      const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(lparam);
+      if (draw.hdr.code != NM_CUSTOMDRAW) return false;
+      if (draw.dwDrawStage == CDDS_PREPAINT && DrawThemed(draw)) {
+        *result = CDRF_SKIPDEFAULT;
+      } else {
+        *result = CDRF_DODEFAULT;
+      }
+      return true;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       const HDC dc = reinterpret_cast<HDC>(wparam);
-      ::SetTextColor(dc, static_cast<COLORREF>(settings_.text_colour));
-      ::SetBkColor(dc, ResolveBackground(settings_.background_colour));
+      ::SetTextColor(dc, SchemeText(settings_.text_colour, settings_.background_colour));
+      ::SetBkColor(dc, SchemeBackground(settings_.background_colour));
       *result = reinterpret_cast<LRESULT>(background_.get());
       return true;
     }
@@ -58,6 +145,8 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT* res
 
 bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
     case WM_KEYDOWN: {
       const bool modifier =
           ((::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;

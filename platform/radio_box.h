@@ -24,6 +24,11 @@ class RadioBoxUnit : public Unit {
 
  private:
   void MoveByArrow(bool forward);
+  // The brush of the background colour; again after a system colour change.
+  void ResolveColours();
+  // Custom draw of a box with a colour of its own while a theme is active;
+  // false leaves the drawing to the system.
+  bool DrawThemed(const NMCUSTOMDRAW& draw);
 
   const RadioBoxSettings& settings_;
   UnitFont font_;

@@ -34,10 +34,13 @@ SuperBtnUnit::~SuperBtnUnit() {
   tooltip_.reset();
 }
 
+void SuperBtnUnit::Destroy() {
+  tooltip_.reset();  // before the button it describes
+  Unit::Destroy();
+}
+
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
-  bk_out_ = ResolveBackground(settings_.bk_color_out);
-  bk_in_ = ResolveBackground(settings_.bk_color_in);
-  bk_focus_ = ResolveBackground(settings_.bk_color_focus);
+  ResolveColours();
   pic_out_ = MakeDeviceBitmap(settings_.pic_out);
   pic_in_ = MakeDeviceBitmap(settings_.pic_in);
 
@@ -47,15 +50,20 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
   if (!CreateChild(0, L"BUTTON", Widen(name).c_str(), style, parent, true)) return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  if (settings_.tool_tip && *settings_.tool_tip) CreateTooltip();
+  if (settings_.tool_tip && *settings_.tool_tip) return CreateTooltip();
   return true;
 }
 
-void SuperBtnUnit::CreateTooltip() {
+bool SuperBtnUnit::CreateTooltip() {
   tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
                                    nullptr, ::GetModuleHandleW(nullptr), nullptr));
-  if (!tooltip_) return;
+  // The system destroys the tooltip with the top-level window that owns it,
+  // before this button's own teardown: it must be watched, or not kept.
+  if (!tooltip_ || !ForgetAtDestroy(tooltip_)) {
+    tooltip_.reset();
+    return false;
+  }
   std::wstring text = Widen(settings_.tool_tip);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -65,6 +73,13 @@ void SuperBtnUnit::CreateTooltip() {
   tool.lpszText = text.data();
   ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  return true;
+}
+
+void SuperBtnUnit::ResolveColours() {
+  bk_out_ = SchemeBackground(settings_.bk_color_out);
+  bk_in_ = SchemeBackground(settings_.bk_color_in);
+  bk_focus_ = SchemeBackground(settings_.bk_color_focus);
 }
 
 void SuperBtnUnit::SetLit(bool lit) {
@@ -75,10 +90,19 @@ void SuperBtnUnit::SetLit(bool lit) {
 
 bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
-    MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
+    // As the message was taken from the queue: the tooltip reads the
+    // cursor position (screen coordinates) and the time from it.
+    const DWORD pos = ::GetMessagePos();
+    const POINT pt{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), pt};
     ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   switch (message) {
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      ResolveColours();
+      ::InvalidateRect(hwnd(), nullptr, FALSE);
+      return false;
     case WM_LBUTTONDBLCLK:
       // Owner-drawn buttons report a quick second click as a double click;
       // every click is a click here.
@@ -127,7 +151,7 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   RECT rect{0, 0, width, height};
 
   if (raised && focused) {
-    FillSolid(dc.get(), rect, RGB(0, 0, 0));
+    FillSolid(dc.get(), rect, SchemeText(0x000000, settings_.bk_color_focus));  // black, or the scheme's text
     ::InflateRect(&rect, -1, -1);
   }
   FillSolid(dc.get(), rect, (lit || pressed) ? bk_in_ : focused ? bk_focus_ : bk_out_);
@@ -174,9 +198,12 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
     const Colour fg = (lit || pressed) ? settings_.fg_color_in
                       : focused        ? settings_.fg_color_focus
                                        : settings_.fg_color_out;
+    const Colour bk = (lit || pressed) ? settings_.bk_color_in
+                      : focused        ? settings_.bk_color_focus
+                                       : settings_.bk_color_out;
     SelectObjectScope select_font(dc.get(), font_.get());
     ::SetBkMode(dc.get(), TRANSPARENT);
-    ::SetTextColor(dc.get(), static_cast<COLORREF>(fg));
+    ::SetTextColor(dc.get(), SchemeText(fg, bk));
     // Word-wrapped, each line centred, the block centred vertically.
     RECT measure = text_area;
     ::DrawTextW(dc.get(), caption.c_str(), -1, &measure, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);

@@ -15,6 +15,7 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
+  void Destroy() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -30,11 +31,13 @@ class SuperBtnUnit : public Unit {
  private:
   void Draw(const DRAWITEMSTRUCT& item);
   void SetLit(bool lit);
-  void CreateTooltip();
+  // The background colours from the system's; again after it changes them.
+  void ResolveColours();
+  bool CreateTooltip();
 
   const SuperBtnSettings& settings_;
   UnitFont font_;
-  COLORREF bk_out_ = 0, bk_in_ = 0, bk_focus_ = 0;  // resolved once, at creation
+  COLORREF bk_out_ = 0, bk_in_ = 0, bk_focus_ = 0;  // resolved at creation and on colour changes
   DeviceBitmap pic_out_;
   DeviceBitmap pic_in_;
   UniqueWindow tooltip_;

@@ -41,6 +41,20 @@ int TabUnit::current_page() const {
   return static_cast<int>(::SendMessageW(hwnd(), TCM_GETCURSEL, 0, 0));
 }
 
+void TabUnit::StepPage(int step) {
+  const int count = static_cast<int>(::SendMessageW(hwnd(), TCM_GETITEMCOUNT, 0, 0));
+  if (count < 2) return;
+  const int next = ((current_page() + step) % count + count) % count;
+  // A click on a header tells the parent before and after the change; the
+  // keyboard goes the same way, so what a click does, this does.
+  NMHDR notify{hwnd(), static_cast<UINT_PTR>(::GetDlgCtrlID(hwnd())), static_cast<UINT>(TCN_SELCHANGING)};
+  const HWND parent = ::GetParent(hwnd());
+  if (::SendMessageW(parent, WM_NOTIFY, notify.idFrom, reinterpret_cast<LPARAM>(&notify)) != FALSE) return;
+  ::SendMessageW(hwnd(), TCM_SETCURSEL, next, 0);
+  notify.code = static_cast<UINT>(TCN_SELCHANGE);
+  ::SendMessageW(parent, WM_NOTIFY, notify.idFrom, reinterpret_cast<LPARAM>(&notify));
+}
+
 void TabUnit::OnWindowUp() {
   ApplyPage(current_page());
 }

@@ -18,6 +18,10 @@ class TabUnit : public Unit {
 
   int current_page() const;
 
+  // Ctrl+Tab and its kin: the next (`step` 1) or previous (-1) page,
+  // wrapping, the same way as a click on its header.
+  void StepPage(int step);
+
   // Events of the kind.
   static constexpr EventIndex kTabClicked = 0;
   static constexpr EventIndex kPageChanging = 1;

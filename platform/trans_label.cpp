@@ -70,7 +70,8 @@ void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
   RECT area = client;
   SelectObjectScope font(dc, font_.get());
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, static_cast<COLORREF>(settings_.text_colour));
+  // The caption lies on the window's background.
+  ::SetTextColor(dc, SchemeText(settings_.text_colour, form().background_setting()));
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
 }
 

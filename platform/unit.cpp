@@ -4,13 +4,50 @@
 
 namespace qingwu::platform {
 
+namespace {
+constexpr UINT_PTR kSubclassId = 1;
+
+SubclassCall g_subclass = &::SetWindowSubclass;
+WindowLongCall g_set_window_long = &::SetWindowLongPtrW;
+
+// Forgets an owned window's handle when the system destroys it.
+LRESULT CALLBACK ForgetAtDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                     DWORD_PTR data) {
+  if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(hwnd, &ForgetAtDestroyProc, kSubclassId);
+    reinterpret_cast<UniqueWindow*>(data)->forget();
+  }
+  return ::DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+}  // namespace
+
+void SetHookCallsForTesting(SubclassCall subclass, WindowLongCall set_window_long) {
+  g_subclass = subclass ? subclass : &::SetWindowSubclass;
+  g_set_window_long = set_window_long ? set_window_long : &::SetWindowLongPtrW;
+}
+
+bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  return g_subclass(window, procedure, id, data) != FALSE;
+}
+
 Unit::~Unit() {
   Destroy();
 }
 
 void Unit::Destroy() {
-  // The subclass lets go of the unit at WM_NCDESTROY.
+  // A window the system has destroyed was forgotten at its WM_NCDESTROY;
+  // only a live one is left here, and its WM_NCDESTROY unhooks it.
   window_.reset();
+}
+
+void Unit::ForgetWindow() {
+  base_proc_ = nullptr;
+  window_.forget();
+}
+
+bool Unit::ForgetAtDestroy(UniqueWindow& owned) {
+  return Subclass(owned.get(), &ForgetAtDestroyProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&owned));
 }
 
 bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
@@ -25,25 +62,29 @@ bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_
   // SetWindowSubclass: that looks its chain up in a window property for
   // every message, which under Wine is a server round trip and made a click
   // on a radio box twice as slow. Nothing else subclasses these windows, so
-  // no chain can be cut.
+  // no chain can be cut. A unit without the behaviour it hooks is not made.
   ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   base_proc_ = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::SubclassProc)));
+      g_set_window_long(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::SubclassProc)));
+  if (!base_proc_) window_.reset();
   return base_proc_ != nullptr;
 }
 
 LRESULT CALLBACK Unit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  const WNDPROC base = unit->base_proc_;
+  LRESULT result = 0;
   if (message == WM_NCDESTROY) {
-    // The window goes: give it back its own procedure and forget the unit.
-    const WNDPROC base = unit->base_proc_;
+    // The window's last message: it gets its own procedure back, and the
+    // unit forgets the handle, which the system may give to another window.
+    unit->OnMessage(hwnd, message, wparam, lparam, &result);
     ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    unit->ForgetWindow();
     return ::CallWindowProcW(base, hwnd, message, wparam, lparam);
   }
-  LRESULT result = 0;
   if (unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
-  return ::CallWindowProcW(unit->base_proc_, hwnd, message, wparam, lparam);
+  return ::CallWindowProcW(base, hwnd, message, wparam, lparam);
 }
 
 LRESULT Unit::CallBaseProc(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -78,8 +119,15 @@ LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPAR
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   LRESULT result = 0;
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    if (unit) {
+      unit->OnMessage(hwnd, message, wparam, lparam, &result);
+      unit->ForgetWindow();
+    }
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  }
   if (unit && unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }

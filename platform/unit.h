@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "model/ids.h"
 #include "model/property_value.h"
@@ -12,6 +13,16 @@
 namespace qingwu::platform {
 
 class FormWindow;
+
+// The calls that hook windows' messages, replaceable so tests can make them
+// fail: SetWindowSubclass (windows a unit watches, a named window class) and
+// SetWindowLongPtrW (a unit's own control, by its window procedure). Null
+// puts the system's back.
+using SubclassCall = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
+using WindowLongCall = LONG_PTR(WINAPI*)(HWND, int, LONG_PTR);
+void SetHookCallsForTesting(SubclassCall subclass, WindowLongCall set_window_long);
+// Hooks `window`'s messages through the subclass call in use.
+bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
 
 class Unit {
  public:
@@ -48,15 +59,17 @@ class Unit {
   const UnitEntry& entry() const { return entry_; }
   UnitId id() const { return entry_.id; }
 
-  // Teardown in order: stop taking messages, then destroy the window.
-  void Destroy();
+  // Teardown in order: stop taking messages, then destroy the window if it
+  // is still alive. A kind that owns more windows destroys them first.
+  virtual void Destroy();
 
  protected:
   virtual PropertyValue ReadOwn(PropertyIndex property);
   virtual void WriteOwn(PropertyIndex property, PropertyValue value);
 
   // Creates a system control as the unit's window, at its stored
-  // rectangle; with `subclass` set, its messages pass OnMessage first.
+  // rectangle; with `subclass` set, its messages pass OnMessage first. A
+  // unit without the behaviour it hooks is not made: false, window gone.
   bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style, HWND parent,
                    bool subclass);
 
@@ -81,10 +94,17 @@ class Unit {
   void RaiseEvent(EventIndex event);
   FormWindow& form() const { return form_; }
 
+  // Makes `owned` (a window the unit owns besides its own, e.g. a tooltip)
+  // forget its handle when the system destroys that window. False when the
+  // window cannot be watched.
+  static bool ForgetAtDestroy(UniqueWindow& owned);
+
   UniqueWindow window_;
 
  private:
   RECT LiveRect() const;
+  // At the window's WM_NCDESTROY: the handle is no longer ours.
+  void ForgetWindow();
 
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);

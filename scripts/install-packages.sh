@@ -12,6 +12,8 @@ PACKAGES=(
   mingw-w64-tools libz-mingw-w64-dev
   # running and driving the program
   wine wine32:i386 xvfb xdotool imagemagick fonts-wqy-microhei x11-utils
+  # Marlett: the glyphs of the title bar buttons that Wine draws
+  fonts-wine
   python3-pil python3-qrcode qrencode zbar-tools icoutils python3-pefile
   # fetching and unpacking Debian source packages, private locales
   dpkg-dev locales

@@ -18,7 +18,12 @@ headless=0
 if [[ ${QINGWU_HEADLESS:-} == 1 || -z ${DISPLAY:-} ]]; then headless=1; fi
 qingwu_start_display
 prefix="$root/build/wine-run-prefix"
-if [[ -f $prefix/system.reg ]]; then qingwu_use_prefix "$prefix"; else qingwu_make_prefix "$prefix"; fi
+if [[ -f $prefix/system.reg ]]; then
+  qingwu_use_prefix "$prefix"
+  qingwu_caption_font "$prefix"
+else
+  qingwu_make_prefix "$prefix"
+fi
 if ((headless)); then qingwu_virtual_desktop "$prefix"; fi
 qingwu_locale zh
 

@@ -40,6 +40,14 @@ lane_in_process() {
   qingwu_virtual_desktop "$WINEPREFIX"
   mkdir -p build/screenshots/en
   QINGWU_SCREENSHOT_DIR="$root/build/screenshots" ctest --preset win32 -LE e2e -j1
+  # On a screen smaller than the window, the window keeps its full size.
+  qingwu_virtual_desktop "$WINEPREFIX" 400x300
+  (cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='UnitKindsTest.MainWindow*')
+  qingwu_virtual_desktop "$WINEPREFIX"
+  # A high-contrast scheme set before the start: every text stays readable.
+  qingwu_colour_scheme "$WINEPREFIX" high-contrast
+  (cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='ColourScheme.*')
+  qingwu_colour_scheme "$WINEPREFIX" restore
   # The pages as an English Windows with East Asian fonts shows them.
   qingwu_locale en
   qingwu_east_asian_fonts "$WINEPREFIX"

@@ -7,8 +7,10 @@
 #   qingwu_start_display                 # private Xvfb unless a DISPLAY is kept
 #                                        # (QINGWU_XVFB_DEPTH: bits per pixel, 24)
 #   qingwu_make_prefix "$dir"            # fresh win32 prefix, exported as WINEPREFIX
+#   qingwu_caption_font "$dir"           # title-bar button glyphs (done by make_prefix)
 #   qingwu_register_url_logger "$dir" 'C:\logger.exe'
 #   qingwu_locale zh                     # or en
+#   qingwu_colour_scheme "$dir" high-contrast   # scheme at start; `restore` undoes it
 #   wine prog.exe
 #
 # Sourcing installs qingwu_cleanup as the EXIT trap when none is set; a script
@@ -129,6 +131,22 @@ qingwu_make_prefix() {
   fi
   # wineboot returns before the registry is complete on disk
   wineserver -w
+  qingwu_caption_font "$dir"
+}
+
+# Puts Marlett (Debian's fonts-wine) into PREFIX's font folder: the glyphs
+# of the minimise and close buttons that Wine draws in title bars. Wine 8 as
+# Debian packages it does not load the font from its own data folder, and
+# without it the buttons show the letters "0" and "r".
+qingwu_caption_font() {
+  local prefix font=/usr/share/wine/fonts/marlett.ttf
+  prefix=$(realpath -m "${1:?usage: qingwu_caption_font PREFIX}")
+  if [[ ! -f $font ]]; then
+    echo "wine-env: $font is missing (run scripts/install-packages.sh)" >&2
+    return 1
+  fi
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  cp -f "$font" "$prefix/drive_c/windows/Fonts/marlett.ttf"
 }
 
 # Registers the http, https and tencent URL protocols of PREFIX to start
@@ -178,6 +196,65 @@ qingwu_virtual_desktop() {
   WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
   rm -f "$reg"
+  return "$rc"
+}
+
+# Sets the colour scheme PREFIX's programs start with: `high-contrast`
+# (Windows' High Contrast Black: black faces, white text, no visual style,
+# as Windows turns it off in high contrast) or `restore` (the scheme from
+# before). Wine reads the scheme at start; a running program keeps its own.
+qingwu_colour_scheme() {
+  local prefix scheme
+  prefix=$(realpath -m "${1:?usage: qingwu_colour_scheme PREFIX high-contrast|restore}")
+  scheme=${2:?usage: qingwu_colour_scheme PREFIX high-contrast|restore}
+  local saved="$prefix/qingwu-scheme-saved.reg" theme_saved="$prefix/qingwu-theme-saved"
+  local colours='HKEY_CURRENT_USER\Control Panel\Colors'
+  local theme='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
+  _qingwu_track_prefix "$prefix"
+  # The desktop process writes the theme state back when it ends: let it.
+  WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+  local reg rc=0
+  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-scheme.XXXXXX.reg")
+  case $scheme in
+    high-contrast)
+      if [[ ! -f $saved ]]; then
+        WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg export "$colours" "Z:${saved//\//\\}" /y \
+          >/dev/null 2>&1 || rc=$?
+        WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg query "$theme" /v ThemeActive 2>/dev/null |
+          tr -d '\r' | awk '/ThemeActive/ { print $3 }' >"$theme_saved"
+      fi
+      {
+        printf 'REGEDIT4\r\n\r\n[%s]\r\n"ThemeActive"="0"\r\n\r\n[%s]\r\n' "$theme" "$colours"
+        local pair
+        for pair in ActiveBorder=255,255,0 ActiveTitle=128,0,128 AppWorkSpace=0,0,0 Background=0,0,0 \
+          ButtonAlternateFace=192,192,192 ButtonDkShadow=255,255,255 ButtonFace=0,0,0 \
+          ButtonHilight=255,255,255 ButtonLight=192,192,192 ButtonShadow=128,128,128 ButtonText=255,255,255 \
+          GradientActiveTitle=0,0,128 GradientInactiveTitle=0,128,0 GrayText=0,255,0 Hilight=0,0,255 \
+          HilightText=255,255,255 HotTrackingColor=191,255,255 InactiveBorder=0,255,255 InactiveTitle=0,128,0 \
+          InactiveTitleText=255,255,255 InfoText=255,255,255 InfoWindow=0,0,0 Menu=0,0,0 MenuBar=0,0,0 \
+          MenuHilight=128,0,128 MenuText=255,255,255 Scrollbar=0,0,0 TitleText=255,255,255 Window=0,0,0 \
+          WindowFrame=255,255,255 WindowText=255,255,255; do
+          local rgb=${pair#*=}
+          printf '"%s"="%s"\r\n' "${pair%%=*}" "${rgb//,/ }"
+        done
+      } >"$reg"
+      WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+      ;;
+    restore)
+      if [[ -f $saved ]]; then
+        WINEPREFIX="$prefix" wine regedit /S "Z:${saved//\//\\}" >/dev/null 2>&1 || rc=$?
+        printf 'REGEDIT4\r\n\r\n[%s]\r\n"ThemeActive"="%s"\r\n' "$theme" "$(cat "$theme_saved")" >"$reg"
+        WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+        rm -f "$saved" "$theme_saved"
+      fi
+      ;;
+    *)
+      echo "usage: qingwu_colour_scheme PREFIX high-contrast|restore" >&2
+      rc=1
+      ;;
+  esac
+  rm -f "$reg"
+  WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
   return "$rc"
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/contrast.h"
 #include "platform/fatal_error_text.h"
 #include "platform/geometry.h"
 
@@ -19,6 +20,28 @@ TEST(CentredOrigin, TruncatesTowardZeroOnEveryScreen) {
   for (const Case& c : cases) {
     EXPECT_EQ(CentredOrigin(c.screen_w, c.screen_h, 495, 398), c.expected) << c.screen_w << "x" << c.screen_h;
   }
+}
+
+TEST(ContrastRatio, TellsReadableTextColoursFromUnreadableOnes) {
+  struct Case {
+    std::uint32_t text, background;  // COLORREF: red in the low byte
+    bool readable;
+  };
+  const Case cases[] = {
+      {0x000000, 0xFFFFFF, true},                                // 21:1
+      {0x0000FF, 0xF0F0F0, true},                                // red on the Windows button face
+      {0x0000FF, 0xF5F5F5, true},                                // red on Wine's button face
+      {0x0000FF, 0x000000, true},                                // red on a high-contrast black face
+      {0x000000, 0x000000, false},                               // black on black: invisible
+      {0x0000FF, 0x0000FF, false}, {0x000080, 0x000000, false},  // dark red on black
+      {0x808080, 0x767676, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContrastRatio(c.text, c.background) >= kMinimumContrast, c.readable)
+        << std::hex << c.text << " on " << c.background;
+  }
+  EXPECT_NEAR(ContrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+  EXPECT_DOUBLE_EQ(ContrastRatio(0x0000FF, 0xF5F5F5), ContrastRatio(0xF5F5F5, 0x0000FF));
 }
 
 TEST(FatalErrorText, LaysOutMessageAndNumbers) {

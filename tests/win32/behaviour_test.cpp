@@ -2,6 +2,7 @@
 // the real window in this process.
 #include <windows.h>
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/handlers.h"
 #include "loaded_window.h"
 #include "model/platform_calls.h"
+#include "platform/contrast.h"
 #include "platform/shell.h"
 #include "platform/super_btn.h"
 #include "test_windows.h"
@@ -135,6 +137,231 @@ std::vector<COLORREF> ClientPixels(HWND hwnd, RECT* client = nullptr) {
   return pixels;
 }
 
+TEST_F(Behaviour, TheWindowGivesItsBackgroundToWhoeverAsks) {
+  // A themed control paints its parent's background under its rounded
+  // corners through these messages, into a DC of its own.
+  struct Case {
+    const char* name;
+    void (*ask)(HWND main, HWND button, HDC dc);
+  };
+  const Case cases[] = {
+      {"WM_PRINTCLIENT",
+       [](HWND main, HWND, HDC dc) {
+         ::SendMessageW(main, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+       }},
+      {"WM_ERASEBKGND",
+       [](HWND main, HWND, HDC dc) { ::SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0); }},
+      {"DrawThemeParentBackground",
+       [](HWND, HWND button, HDC dc) {
+         RECT r{0, 0, 20, 20};
+         ::DrawThemeParentBackground(button, dc, &r);
+       }},
+  };
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HDC screen = ::GetDC(Main());
+    const HDC dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 20, 20);
+    ::ReleaseDC(Main(), screen);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, 20, 20};
+    const HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(dc, &all, magenta);
+    ::DeleteObject(magenta);
+    c.ask(Main(), Unit(ids::kPriceButton), dc);
+    for (int y = 0; y < 20; y += 19) {
+      for (int x = 0; x < 20; x += 19) EXPECT_EQ(::GetPixel(dc, x, y), face) << x << "," << y;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
+}
+
+// Records the UI-state and colour messages sent to the windows of this thread.
+struct SentMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM wparam;
+};
+std::vector<SentMessage> g_sent;
+LRESULT CALLBACK RecordSent(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && (sent->message == WM_CHANGEUISTATE || sent->message == WM_UPDATEUISTATE ||
+                            sent->message == WM_SYSCOLORCHANGE || sent->message == WM_SETTINGCHANGE)) {
+    g_sent.push_back({sent->hwnd, sent->message, sent->wParam});
+  }
+  return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+struct SentRecording {
+  SentRecording() : hook(::SetWindowsHookExW(WH_CALLWNDPROC, &RecordSent, nullptr, ::GetCurrentThreadId())) {
+    g_sent.clear();
+  }
+  ~SentRecording() { ::UnhookWindowsHookEx(hook); }
+  HHOOK hook;
+};
+// Sets the button face colour for this process, as the control panel does.
+void SetButtonFace(COLORREF colour) {
+  const INT element = COLOR_BTNFACE;
+  ::SetSysColors(1, &element, &colour);
+  PumpMessages();
+}
+
+TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
+  const COLORREF saved = ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF changed = RGB(200, 220, 240);
+  SetButtonFace(changed);
+  // Only what the change made invalid is painted here.
+  ::RedrawWindow(Main(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  struct Spot {
+    const char* name;
+    HWND hwnd;
+    POINT at;  // client coordinates of a pixel of background
+  };
+  const Spot spots[] = {
+      {"window", Main(), {196, 330}},
+      {"label", Unit(ids::kPriceLabel), {180, 19}},
+      {"radio box", Radio(1), {450, 3}},
+      {"red radio box", Radio(13), {450, 3}},
+      {"order button", Unit(ids::kOrderButton), {6, 6}},
+  };
+  for (const Spot& spot : spots) {
+    SCOPED_TRACE(spot.name);
+    if (spot.hwnd == Radio(13)) {
+      ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 3, 0);
+      NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+      ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+      ::RedrawWindow(Main(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    const HDC dc = ::GetDC(spot.hwnd);
+    EXPECT_EQ(::GetPixel(dc, spot.at.x, spot.at.y), changed);
+    ::ReleaseDC(spot.hwnd, dc);
+  }
+
+  // Brushes made again for each change replace the old ones. (The message
+  // as the system sends it: each SetSysColors here costs tens of ms.)
+  SetButtonFace(saved);
+  const auto before = platform::CountLiveHandles();
+  SentRecording recording;
+  for (int i = 0; i < 100; ++i) ::SendMessageW(Main(), WM_SYSCOLORCHANGE, 0, 0);
+  const auto after = platform::CountLiveHandles();
+  // The common controls hear of it from their top-level window only.
+  for (HWND control :
+       {Unit(ids::kTab), Radio(1), Radio(17), Unit(ids::kPriceButton), Unit(ids::kChatButton)}) {
+    EXPECT_EQ(std::count_if(
+                  g_sent.begin(), g_sent.end(),
+                  [&](const SentMessage& m) { return m.hwnd == control && m.message == WM_SYSCOLORCHANGE; }),
+              100)
+        << control;
+  }
+  EXPECT_EQ(after.gdi, before.gdi);
+  EXPECT_EQ(after.user, before.user);
+  // A switch to or from high contrast comes as a setting change; other
+  // setting changes are not passed on.
+  g_sent.clear();
+  ::SendMessageW(Main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  ::SendMessageW(Main(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+  for (HWND control : {Unit(ids::kTab), Radio(1), Unit(ids::kOrderButton)}) {
+    const auto passed = std::count_if(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
+      return m.hwnd == control && m.message == WM_SETTINGCHANGE;
+    });
+    EXPECT_EQ(passed, 1) << control;
+  }
+}
+
+// The main window as the program has it: its manifest asks for the version
+// 6 common controls, which draw with the visual style.
+class StyledWindow : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    ACTCTXW context{sizeof context};
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = L"" QINGWU_EXE;
+    context.lpResourceName = MAKEINTRESOURCEW(1);
+    context_ = ::CreateActCtxW(&context);
+    ASSERT_NE(context_, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::ActivateActCtx(context_, &cookie_));
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    LoadedWindow::TearDown();
+    if (cookie_) ::DeactivateActCtx(0, cookie_);
+    if (context_ != INVALID_HANDLE_VALUE) ::ReleaseActCtx(context_);
+  }
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie_ = 0;
+};
+
+TEST_F(StyledWindow, TheRedRadioBoxKeepsTheVisualStyleOfItsSiblings) {
+  ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 3, 0);
+  NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+  ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  ::SetFocus(Unit(ids::kPriceButton));  // both boxes alike: unchecked, unfocused
+  ASSERT_NE(::GetWindowTheme(Radio(12)), nullptr) << "this prefix has its visual style on";
+  EXPECT_NE(::GetWindowTheme(Radio(13)), nullptr);
+  auto pixels = [](HWND hwnd, const RECT& area) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::vector<COLORREF> out;
+    const HDC dc = ::GetDC(hwnd);
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) out.push_back(::GetPixel(dc, x, y));
+    }
+    ::ReleaseDC(hwnd, dc);
+    return out;
+  };
+  const RECT circle{0, 0, 16, 32};
+  EXPECT_EQ(pixels(Radio(13), circle), pixels(Radio(12), circle)) << "the same themed circle";
+  auto red = [&](HWND hwnd) {
+    const auto caption = pixels(hwnd, RECT{16, 0, 456, 32});
+    return std::count_if(caption.begin(), caption.end(), [](COLORREF c) {
+      return GetRValue(c) > 200 && GetGValue(c) < 90 && GetBValue(c) < 90;
+    });
+  };
+  EXPECT_GT(red(Radio(13)), 40) << "the caption in its own colour";
+  EXPECT_EQ(red(Radio(12)), 0);
+}
+
+// The test command runs this once more with a high-contrast scheme (black
+// button face, white text, visual style off) set before the start.
+using ColourScheme = LoadedWindow;
+
+TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  // Pixels of the area that stand out from the background enough to read.
+  auto readable_pixels = [face](HWND hwnd, RECT area) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const HDC dc = ::GetDC(hwnd);
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        count += platform::ContrastRatio(::GetPixel(dc, x, y), face) >= platform::kMinimumContrast;
+      }
+    }
+    ::ReleaseDC(hwnd, dc);
+    return count;
+  };
+  auto inside = [](HWND hwnd, int left_margin, int margin) {
+    RECT r;
+    ::GetClientRect(hwnd, &r);
+    return RECT{left_margin, margin, r.right - margin, r.bottom - margin};
+  };
+  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
+  for (int number = 1; number <= 17; ++number) {
+    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, kPageOf[number - 1], 0);
+    NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    // The caption only: the circle left of it is drawn in the system's colours.
+    EXPECT_GT(readable_pixels(Radio(number), inside(Radio(number), 20, 0)), 20) << "单选框" << number;
+  }
+  ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);  // a price in the label
+  EXPECT_GT(readable_pixels(Unit(ids::kPriceLabel), inside(Unit(ids::kPriceLabel), 0, 0)), 20) << "label";
+  // Inside the buttons' edges.
+  EXPECT_GT(readable_pixels(Unit(ids::kPriceButton), inside(Unit(ids::kPriceButton), 4, 4)), 20) << "按钮1";
+  EXPECT_GT(readable_pixels(Unit(ids::kOrderButton), inside(Unit(ids::kOrderButton), 4, 4)), 20)
+      << "超级按钮2";
+}
+
 TEST_F(Behaviour, PictureBoxShowsTheQrCodeOverItsWholeArea) {
   const HWND box = Unit(ids::kQrPicture);
   ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -220,6 +447,131 @@ TEST_F(Behaviour, TabKeyWalksTheVisibleTabStopsAndWraps) {
   }
 }
 
+// The key state PreTranslate reads, as if these keys were held down.
+void HoldKeys(std::initializer_list<int> keys) {
+  BYTE state[256] = {};
+  for (int key : keys) state[key] = 0x80;
+  ::SetKeyboardState(state);
+}
+
+TEST_F(Behaviour, CtrlTabAndCtrlPageKeysStepThroughThePagesAndWrap) {
+  struct Case {
+    const char* name;
+    WPARAM key;
+    bool shift;
+    int step;
+  };
+  const Case cases[] = {{"Ctrl+Tab", VK_TAB, false, 1},
+                        {"Ctrl+PgDn", VK_NEXT, false, 1},
+                        {"Ctrl+Shift+Tab", VK_TAB, true, -1},
+                        {"Ctrl+PgUp", VK_PRIOR, false, -1}};
+  const int first_listed[] = {4, 7, 10, 13, 17};  // where a header click puts the focus
+  const HWND tab = Unit(ids::kTab);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetFocus(Radio(1));
+    int page = 0;
+    for (int press = 1; press <= 5; ++press) {  // five presses: round once, wrapping
+      if (c.shift) {
+        HoldKeys({VK_CONTROL, VK_SHIFT});
+      } else {
+        HoldKeys({VK_CONTROL});
+      }
+      const MSG key{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
+      EXPECT_TRUE(form_->PreTranslate(key));
+      HoldKeys({});
+      page = (page + c.step + 5) % 5;
+      EXPECT_EQ(::SendMessageW(tab, TCM_GETCURSEL, 0, 0), page) << "press " << press;
+      EXPECT_EQ(::GetFocus(), Radio(first_listed[page])) << "press " << press;
+      EXPECT_TRUE(::IsWindowVisible(Radio(first_listed[page])));
+    }
+    EXPECT_EQ(page, 0);
+  }
+  for (int number = 1; number <= 17; ++number) {
+    EXPECT_EQ(::SendMessageW(Radio(number), BM_GETCHECK, 0, 0) == BST_CHECKED, number == 2) << number;
+  }
+  // Without Ctrl, the page keys are left to the unit with the focus.
+  const MSG plain{::GetFocus(), WM_KEYDOWN, VK_NEXT, 0, 0, {}};
+  EXPECT_FALSE(form_->PreTranslate(plain));
+}
+
+// Whether `hwnd` was sent `message` clearing the hidden focus and access keys.
+bool ToldToShowFocus(HWND hwnd, UINT message) {
+  return std::any_of(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
+    return m.hwnd == hwnd && m.message == message &&
+           m.wparam == MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+  });
+}
+
+// Keyboard cues as the user set them (shown always in this prefix), put
+// back after the test.
+class KeyboardCuesSetting : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    ::SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &saved_, 0);
+    ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(FALSE), 0);
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    LoadedWindow::TearDown();
+    ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(saved_)), 0);
+  }
+  BOOL saved_ = FALSE;
+};
+
+TEST_F(Behaviour, KeyboardNavigationRevealsTheFocusAndTheMouseDoesNot) {
+  constexpr WORD kHidden = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+  struct Case {
+    const char* name;
+    WPARAM key;  // 0: the mouse only
+    bool ctrl;
+  };
+  const Case cases[] = {{"mouse", 0, false},
+                        {"Tab", VK_TAB, false},
+                        {"Down", VK_DOWN, false},
+                        {"Ctrl+Tab", VK_TAB, true},
+                        {"Ctrl+PgDn", VK_NEXT, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As Windows starts a window the user opened with the mouse.
+    ::SendMessageW(Main(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, kHidden), 0);
+    ::SetFocus(Radio(1));
+    SentRecording recording;
+    if (c.key == 0) {
+      ::SendMessageW(Radio(3), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      ::SendMessageW(Radio(3), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    } else {
+      HoldKeys(c.ctrl ? std::initializer_list<int>{VK_CONTROL} : std::initializer_list<int>{});
+      const MSG key{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
+      if (!form_->PreTranslate(key)) ::SendMessageW(key.hwnd, key.message, key.wParam, key.lParam);
+      HoldKeys({});
+    }
+    // The top-level window's DefWindowProc passes it on to every child
+    // (Windows does; Wine 8 keeps no UI state at all).
+    EXPECT_EQ(ToldToShowFocus(Main(), WM_CHANGEUISTATE), c.key != 0);
+    // Back to page 0 for the next case.
+    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 0, 0);
+    NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  }
+}
+
+TEST_F(KeyboardCuesSetting, TheWindowStartsWithTheStateTheSystemGives) {
+  // Without cues always on, the system decides from the last input, as it
+  // does for a dialog; with them, they show from the start.
+  for (const BOOL cues : {FALSE, TRUE}) {
+    SCOPED_TRACE(cues);
+    Close();
+    ::SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(cues)), 0);
+    SentRecording recording;
+    Load(ids::kMainWindow);
+    const WPARAM expected = MAKEWPARAM(cues ? UIS_CLEAR : UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    EXPECT_TRUE(std::any_of(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
+      return m.hwnd == Main() && m.message == WM_CHANGEUISTATE && m.wparam == expected;
+    }));
+  }
+}
+
 TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
   auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatButton));
   auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kOrderButton));
@@ -243,6 +595,39 @@ TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
   // The raised style never lights up.
   ::SendMessageW(order->hwnd(), WM_MOUSEMOVE, 0, inside);
   EXPECT_FALSE(order->lit());
+}
+
+MSG g_relayed{};
+LRESULT CALLBACK RecordRelay(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (message == TTM_RELAYEVENT) g_relayed = *reinterpret_cast<const MSG*>(lparam);
+  return ::DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+TEST_F(Behaviour, MouseMessagesReachTheTooltipWithPositionAndTime) {
+  POINT cursor;
+  ::GetCursorPos(&cursor);
+  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+    SCOPED_TRACE(id);
+    auto* button = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id));
+    ASSERT_TRUE(::SetWindowSubclass(button->tooltip(), &RecordRelay, 1, 0));
+    RECT r;
+    ::GetWindowRect(button->hwnd(), &r);
+    ::SetCursorPos(r.left + 7, r.top + 5);
+    ::PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(7, 5));
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, button->hwnd(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    g_relayed = {};
+    ::DispatchMessageW(&msg);
+    ::RemoveWindowSubclass(button->tooltip(), &RecordRelay, 1);
+    EXPECT_EQ(g_relayed.hwnd, button->hwnd());
+    EXPECT_EQ(g_relayed.message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(g_relayed.lParam, MAKELPARAM(7, 5));
+    EXPECT_EQ(g_relayed.pt.x, msg.pt.x);
+    EXPECT_EQ(g_relayed.pt.y, msg.pt.y);
+    EXPECT_NE(g_relayed.pt.x, 0) << "the cursor position, in screen coordinates";
+    EXPECT_EQ(g_relayed.time, msg.time);
+  }
+  ::SetCursorPos(cursor.x, cursor.y);
 }
 
 struct ShellCall {

@@ -4,6 +4,9 @@
 
 #include "forms/main_window.h"
 #include "loaded_window.h"
+#include "platform/program.h"
+#include "platform/super_btn.h"
+#include "test_windows.h"
 
 namespace qingwu::testing {
 namespace {
@@ -85,18 +88,123 @@ TEST(Initialise, MovesToTheProgramsFolder) {
 }
 
 TEST_F(LoadTest, ClosingDestroysEveryUnit) {
+  // Every window the platform owns: the main window, the units and the
+  // image buttons' tooltips, which the system destroys with the main window.
   std::vector<HWND> all = {Main()};
   for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));
+  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+    all.push_back(static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id))->tooltip());
+  }
+  for (HWND hwnd : all) ASSERT_TRUE(::IsWindow(hwnd));
+  long icons = 0;  // the test program carries no icon resource
+  for (WPARAM which : {ICON_BIG, ICON_SMALL}) icons += ::SendMessageW(Main(), WM_GETICON, which, 0) != 0;
   const auto before = platform::CountLiveHandles();
   ::SendMessageW(Main(), WM_CLOSE, 0, 0);
   PumpMessages();
   for (HWND hwnd : all) EXPECT_FALSE(::IsWindow(hwnd));
   EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow), nullptr);
   const auto after = platform::CountLiveHandles();
-  EXPECT_LT(after.user, before.user);
+  EXPECT_EQ(after.dead_frees, before.dead_frees) << "no window destroyed again after the system freed it";
+  // The window icons are the only other USER handles.
+  EXPECT_EQ(before.user - after.user, static_cast<long>(all.size()) + icons);
   EXPECT_EQ(after.user, baseline_.user) << "windows, tooltips and icons all freed";
   EXPECT_EQ(after.gdi, baseline_.gdi) << "fonts, brushes and bitmaps all freed";
   form_ = nullptr;
+}
+
+TEST_F(LoadTest, UnitsForgetWindowsTheSystemDestroyed) {
+  // Destroying the tab control destroys its child windows too; each unit
+  // lets go of its handle then, and closing destroys nothing twice.
+  const auto before = platform::CountLiveHandles();
+  ::DestroyWindow(Unit(ids::kTab));
+  EXPECT_EQ(form_->FindUnit(ids::kTab)->hwnd(), nullptr);
+  for (int number = 1; number <= 17; ++number) EXPECT_EQ(Radio(number), nullptr) << number;
+  EXPECT_EQ(before.user - platform::CountLiveHandles().user, 18);
+  ::SendMessageW(Main(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(platform::CountLiveHandles().dead_frees, before.dead_frees);
+  EXPECT_EQ(platform::CountLiveHandles().user, baseline_.user);
+  form_ = nullptr;
+}
+
+// The subclass call fails for the window whose class or text is this.
+const wchar_t* g_refuse = L"";
+BOOL WINAPI RefusingSubclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  wchar_t name[256] = {};
+  ::GetClassNameW(hwnd, name, 256);
+  if (wcscmp(name, g_refuse) == 0) return FALSE;
+  ::GetWindowTextW(hwnd, name, 256);
+  if (wcscmp(name, g_refuse) == 0) return FALSE;
+  return ::SetWindowSubclass(hwnd, procedure, id, data);
+}
+LONG_PTR WINAPI RefusingSetWindowLong(HWND hwnd, int index, LONG_PTR value) {
+  wchar_t name[256] = {};
+  ::GetClassNameW(hwnd, name, 256);
+  if (index == GWLP_WNDPROC && wcscmp(name, g_refuse) == 0) return 0;
+  ::GetWindowTextW(hwnd, name, 256);
+  if (index == GWLP_WNDPROC && wcscmp(name, g_refuse) == 0) return 0;
+  return ::SetWindowLongPtrW(hwnd, index, value);
+}
+
+// A window loaded outside the framework, whose failure would end the process.
+struct DirectLoad {
+  explicit DirectLoad(const WindowDefinition& definition)
+      : dispatcher(definition, ProgramHandlers()), form(definition, dispatcher, nullptr) {}
+  EventDispatcher dispatcher;
+  platform::FormWindow form;
+};
+
+TEST(CreationFailure, AUnitThatCannotHookItsMessagesFailsTheLoadByName) {
+  struct Case {
+    const wchar_t* refuse;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {L"SysTabControl32", "选择夹"},
+      {L"话题阅读量：热门话题必备", "单选框13"},
+      {L"24 小时自助下单", "超级按钮2"},
+      {TOOLTIPS_CLASSW, "超级按钮1"},  // the first tooltip made belongs to 超级按钮1
+  };
+  const auto baseline = platform::CountLiveHandles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    g_refuse = c.refuse;
+    platform::SetHookCallsForTesting(&RefusingSubclass, &RefusingSetWindowLong);
+    {
+      DirectLoad load(MainWindowDefinition());
+      EXPECT_FALSE(load.form.Load());
+      EXPECT_STREQ(load.form.failed_unit_name(), c.unit);
+    }
+    platform::SetHookCallsForTesting(nullptr, nullptr);
+    PumpMessages();
+    const auto after = platform::CountLiveHandles();
+    EXPECT_EQ(after.user, baseline.user) << "nothing of the failed load is left";
+    EXPECT_EQ(after.gdi, baseline.gdi);
+    EXPECT_EQ(after.dead_frees, baseline.dead_frees);
+  }
+}
+
+LRESULT CALLBACK NamedClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_APP) return 42;  // something only the class itself answers
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+TEST(CreationFailure, ANamedWindowClassKeepsItsOwnProcedureForTheRest) {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = &NamedClassProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = kNamedClass;
+  ASSERT_TRUE(::RegisterClassExW(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+  DirectLoad load(NamedClassWindow());
+  ASSERT_TRUE(load.form.Load());
+  const HWND hwnd = load.form.hwnd();
+  EXPECT_EQ(::SendMessageW(hwnd, WM_APP, 0, 0), 42) << "passed on to the class's procedure";
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)),
+            ::GetStockObject(DEFAULT_GUI_FONT))
+      << "answered by the window kind";
+  EXPECT_TRUE(::IsWindow(load.form.FindUnit(kOverlappedLabel)->hwnd()));
+  ::DestroyWindow(hwnd);
+  EXPECT_EQ(load.form.hwnd(), nullptr);
 }
 
 }  // namespace

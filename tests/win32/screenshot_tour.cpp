@@ -87,6 +87,20 @@ class Screenshots : public LoadedWindow {
   }
 };
 
+TEST_F(Screenshots, TitleBarButtonsHaveTheirGlyphFont) {
+  // Wine draws the minimise and close glyphs with Marlett; without it the
+  // title bar of every shot shows the letters "0" and "r" instead.
+  const HFONT font = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, L"Marlett");
+  const HDC dc = ::GetDC(Main());
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc, LF_FACESIZE, face);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Main(), dc);
+  ::DeleteObject(font);
+  EXPECT_STREQ(face, L"Marlett");
+}
+
 TEST_F(Screenshots, EveryPage) {
   for (int page = 0; page < 5; ++page) {
     SwitchPage(page);

@@ -26,7 +26,19 @@ constexpr UnitEntry kOverlapUnits[] = {
 };
 constexpr WindowDefinition kOverlapDefinition{kOverlappedLabelWindow, kOverlapUnits};
 
+constexpr WindowSettings kNamedClassSettings{
+    .title = "named class", .start_position = 0, .window_class_name = "QingwuTestNamedClass"};
+constexpr UnitEntry kNamedClassUnits[] = {
+    {.settings = &kNamedClassSettings, .id = 0x06010000, .name = "", .rect = {0, 0, 300, 120}},
+    {.settings = &kLabel, .id = kOverlappedLabel, .name = "透明标签_价格", .rect = {10, 10, 200, 40}},
+};
+constexpr WindowDefinition kNamedClassDefinition{kNamedClassWindow, kNamedClassUnits};
+
 }  // namespace
+
+const WindowDefinition& NamedClassWindow() {
+  return kNamedClassDefinition;
+}
 
 const WindowDefinition& BrokenPictureWindow() {
   return kDefinition;

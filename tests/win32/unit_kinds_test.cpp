@@ -42,6 +42,30 @@ TEST_F(UnitKindsTest, MainWindow) {
             ::GetStockObject(DEFAULT_GUI_FONT));
 }
 
+// The test command runs these once more on a 400 x 300 screen.
+TEST_F(UnitKindsTest, MainWindowKeepsItsFullSizeOnASmallScreen) {
+  // What the system would clamp a window to on a 400 x 300 screen.
+  MINMAXINFO info{};
+  info.ptMaxTrackSize = {412, 312};
+  info.ptMinTrackSize = {112, 27};
+  ::SendMessageW(Main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxTrackSize.x, 495);
+  EXPECT_EQ(info.ptMaxTrackSize.y, 398);
+  EXPECT_EQ(info.ptMinTrackSize.x, 495);
+  EXPECT_EQ(info.ptMinTrackSize.y, 398);
+
+  RECT outer, client;
+  ::GetWindowRect(Main(), &outer);
+  EXPECT_EQ(outer.right - outer.left, 495);
+  EXPECT_EQ(outer.bottom - outer.top, 398);
+  ::GetClientRect(Main(), &client);
+  for (UnitId id : {ids::kPriceButton, ids::kOrderButton, ids::kQrPicture}) {
+    const RECT r = RectInParent(Unit(id));
+    EXPECT_LE(r.bottom, client.bottom) << std::hex << id << " lies inside the client area";
+    EXPECT_LE(r.right, client.right) << std::hex << id;
+  }
+}
+
 TEST_F(UnitKindsTest, TabControl) {
   const HWND tab = Unit(ids::kTab);
   EXPECT_EQ(ClassOf(tab), WC_TABCONTROLW);
