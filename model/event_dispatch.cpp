@@ -2,8 +2,7 @@
 
 namespace qingwu {
 
-EventDispatcher::EventDispatcher(const WindowDefinition& definition, const HandlerTable& handlers)
-    : window_(definition.id) {
+EventDispatcher::EventDispatcher(const WindowDefinition& definition, const HandlerTable& handlers) {
   for (const UnitEntry& unit : definition.units) {
     for (const Binding& binding : unit.bindings) {
       const auto ref = static_cast<std::uint32_t>(binding.handler);

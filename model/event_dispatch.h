@@ -27,15 +27,12 @@ class EventDispatcher {
   // and there is one. Returns whether a handler ran.
   bool Raise(UnitId unit, EventIndex event) const;
 
-  WindowId window() const { return window_; }
-
  private:
   struct Resolved {
     UnitId unit;
     EventIndex event;
     Handler handler;
   };
-  WindowId window_;
   std::vector<Resolved> bindings_;
   int suspended_ = 0;
 };

@@ -10,6 +10,5 @@ namespace qingwu::platform {
 inline constexpr unsigned kGbkCodePage = 936;
 
 std::wstring Widen(const char* gbk);
-std::string Narrow(const wchar_t* text);
 
 }  // namespace qingwu::platform
