@@ -4,6 +4,7 @@
 
 #include "platform/geometry.h"
 #include "platform/gdi_helpers.h"
+#include "platform/phase_times.h"
 #include "platform/text.h"
 #include "platform/unit_factory.h"
 
@@ -96,6 +97,7 @@ bool FormWindow::Create(HWND owner, DWORD) {
     ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  MarkPhase("create the window");
   if (s.icon.empty()) {
     // The program icon; a missing resource leaves the system's default.
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -107,6 +109,7 @@ bool FormWindow::Create(HWND owner, DWORD) {
     if (small_icon_)
       ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
   }
+  MarkPhase("window icons");
   if (s.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
   }
@@ -134,6 +137,7 @@ bool FormWindow::Load() {
     }
     units_[i - 1] = std::move(unit);
   }
+  MarkPhase("create the 23 units");
 
   // Into their parents; a tab control shows only its first page's children.
   for (auto& unit : units_) {
@@ -159,11 +163,13 @@ bool FormWindow::Load() {
     }
     ::SetWindowPos(units_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  MarkPhase("parents and stacking order");
 
   for (auto& unit : units_) {
     if (unit->visible_property() && !IsPageHidden(unit->id())) unit->ShowWindowNoActivate(true);
   }
   dispatcher_.Resume();
+  MarkPhase("show the units");
 
   for (EventIndex event : kLoadEvents) {
     if (!window_) return true;
@@ -180,9 +186,11 @@ bool FormWindow::Load() {
     }
     ::ShowWindow(hwnd(), show);
   }
+  MarkPhase("show the window");
   const HWND focus = ::GetFocus();
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
   if (::GetFocus() != focus) ::SetFocus(focus);
+  MarkPhase("apply the page");
   return true;
 }
 

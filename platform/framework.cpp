@@ -11,6 +11,7 @@
 #include "model/event_dispatch.h"
 #include "model/platform_calls.h"
 #include "platform/form_window.h"
+#include "platform/phase_times.h"
 #include "platform/program.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -126,6 +127,7 @@ void Initialise() {
     }
     f.definitions.push_back({definition, std::make_unique<EventDispatcher>(*definition, handlers)});
   }
+  MarkPhase("initialise");
 }
 
 void LoadWindow(WindowId window) {
@@ -156,7 +158,9 @@ void RunMessageLoop() {
   if (f.loaded.empty()) return;
   MSG msg;
   BOOL got;
-  while ((got = ::GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+  for (;;) {
+    EndStartUpWhenIdle("qingwu");
+    if ((got = ::GetMessageW(&msg, nullptr, 0, 0)) == 0) break;
     if (got == -1) break;
     bool handled = false;
     for (auto& form : f.loaded) {

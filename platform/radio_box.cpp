@@ -6,6 +6,7 @@
 
 #include "platform/button.h"
 #include "platform/form_window.h"
+#include "platform/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -27,7 +28,10 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   // ignore the one the parent answers; a box with a colour of its own is
   // drawn classic so that its colour shows.
   if (settings_.text_colour != 0x000000) ::SetWindowTheme(hwnd(), L"", L"");
-  SetChecked(settings_.checked == 1);
+  {
+    PhaseSpan span("BM_SETCHECK");
+    SetChecked(settings_.checked == 1);
+  }
   return true;
 }
 

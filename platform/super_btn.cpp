@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -47,7 +48,10 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
   if (!CreateChild(0, L"BUTTON", Widen(name).c_str(), style, parent, true)) return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  if (settings_.tool_tip && *settings_.tool_tip) CreateTooltip();
+  if (settings_.tool_tip && *settings_.tool_tip) {
+    PhaseSpan span("tooltips");
+    CreateTooltip();
+  }
   return true;
 }
 
