@@ -1,5 +1,7 @@
 #include "platform/form_window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "platform/geometry.h"
@@ -24,6 +26,12 @@ bool RegisterDefaultClass(WNDPROC procedure) {
   wc.lpfnWndProc = procedure;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  // The program icon sits in the class, which costs less than a WM_SETICON
+  // for each icon of each window. Shared icons belong to the system, which
+  // frees them; a missing resource leaves the system's default.
+  const HINSTANCE instance = wc.hInstance;
+  wc.hIcon = static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_SHARED));
+  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_SHARED));
   wc.hbrBackground = nullptr;  // WM_PAINT fills the background itself
   wc.lpszClassName = kDefaultClass;
   return ::RegisterClassExW(&wc) != 0;
@@ -44,6 +52,7 @@ FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& disp
 
 FormWindow::~FormWindow() {
   DestroyUnits();
+  DestroyTooltip();
   Destroy();
 }
 
@@ -98,8 +107,9 @@ bool FormWindow::Create(HWND owner, DWORD) {
   }
 
   MarkPhase("create the window");
-  if (s.icon.empty()) {
-    // The program icon; a missing resource leaves the system's default.
+  if (s.icon.empty() && !named_class.empty()) {
+    // The program icon on a window of someone else's class (the default
+    // class carries it itself); a missing resource leaves the class's.
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     large_icon_.reset(
         static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
@@ -291,6 +301,25 @@ void FormWindow::Paint(HWND hwnd) {
   PaintBackground(paint.dc(), paint.info().rcPaint);
 }
 
+HWND FormWindow::SharedTooltip() {
+  // One control for all tools: each tooltip control costs a window and its
+  // set-up, which is most of what a tooltip costs at start-up.
+  if (!tooltip_ && window_) {
+    tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
+                                     nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    if (tooltip_) ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  return tooltip_.get();
+}
+
+void FormWindow::DestroyTooltip() {
+  // The system destroys owned windows before their owner's WM_DESTROY, so
+  // at that point the tooltip may be gone already.
+  if (tooltip_ && !::IsWindow(tooltip_.get())) tooltip_.forget();
+  tooltip_.reset();
+}
+
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
   const HBRUSH brush = background_ ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
   ::FillRect(dc, &area, brush);
@@ -335,7 +364,10 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
         return 0;
       }
       break;
-    case WM_DESTROY: DestroyUnits(); break;
+    case WM_DESTROY:
+      DestroyUnits();
+      DestroyTooltip();
+      break;
     case WM_NCDESTROY: {
       ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
       window_.forget();

@@ -110,10 +110,15 @@ void Initialise() {
   Framework& f = State();
   // The platform allocates from the process heap, through the C++ runtime;
   // nothing needs a heap of its own.
-  f.ole = SUCCEEDED(::OleInitialize(nullptr));
+  {
+    PhaseSpan span("OLE");
+    f.ole = SUCCEEDED(::OleInitialize(nullptr));
+  }
   SetCurrentDirectoryToProgramFolder();
-  f.owner.reset(CreateOwnerWindow());
-
+  {
+    PhaseSpan span("the hidden owner window");
+    f.owner.reset(CreateOwnerWindow());
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   // Every unit kind reports through the same sink: the loaded window routes

@@ -71,12 +71,19 @@ void PicBoxUnit::Paint(HWND hwnd) {
   PaintScope paint(hwnd);
   RECT client;
   ::GetClientRect(hwnd, &client);
-  ::FillRect(paint.dc(), &client, background_.get());
-  if (!picture_.bitmap) return;
+  if (!picture_.bitmap) {
+    ::FillRect(paint.dc(), &client, background_.get());
+    return;
+  }
 
   const Target t =
       PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width, picture_.height);
-  const bool deep = ::GetDeviceCaps(WindowDc(nullptr).get(), BITSPIXEL) > 16;
+  // The background shows only where the picture leaves some of the box.
+  if (t.x > 0 || t.y > 0 || t.x + t.width < client.right || t.y + t.height < client.bottom) {
+    ::FillRect(paint.dc(), &client, background_.get());
+  }
+
+  const bool deep = ::GetDeviceCaps(paint.dc(), BITSPIXEL) > 16;
   ::SetStretchBltMode(paint.dc(), deep ? HALFTONE : COLORONCOLOR);
   if (deep) ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE
 

@@ -28,9 +28,11 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   // ignore the one the parent answers; a box with a colour of its own is
   // drawn classic so that its colour shows.
   if (settings_.text_colour != 0x000000) ::SetWindowTheme(hwnd(), L"", L"");
-  {
+  // A new button is unchecked; each BM_SETCHECK on an automatic radio button
+  // also rewrites its style, so only the checked box gets one.
+  if (settings_.checked == 1) {
     PhaseSpan span("BM_SETCHECK");
-    SetChecked(settings_.checked == 1);
+    SetChecked(true);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/form_window.h"
 #include "platform/phase_times.h"
 #include "platform/text.h"
 
@@ -31,9 +32,9 @@ void Edge(HDC dc, const RECT& r, int top_left, int bottom_right) {
 SuperBtnUnit::SuperBtnUnit(const UnitEntry& entry, const SuperBtnSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font) {}
 
-SuperBtnUnit::~SuperBtnUnit() {
-  tooltip_.reset();
-}
+// The tool goes with the form's tooltip control, which the form destroys
+// right after its units.
+SuperBtnUnit::~SuperBtnUnit() = default;
 
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   bk_out_ = ResolveBackground(settings_.bk_color_out);
@@ -50,16 +51,14 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   if (settings_.tool_tip && *settings_.tool_tip) {
     PhaseSpan span("tooltips");
-    CreateTooltip();
+    AddTool();
   }
   return true;
 }
 
-void SuperBtnUnit::CreateTooltip() {
-  tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
-                                   nullptr, ::GetModuleHandleW(nullptr), nullptr));
-  if (!tooltip_) return;
+void SuperBtnUnit::AddTool() {
+  const HWND tooltip = form().SharedTooltip();
+  if (!tooltip) return;
   std::wstring text = Widen(settings_.tool_tip);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -67,8 +66,7 @@ void SuperBtnUnit::CreateTooltip() {
   tool.hwnd = hwnd();
   tool.uId = reinterpret_cast<UINT_PTR>(hwnd());
   tool.lpszText = text.data();
-  ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  if (::SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) tooltip_ = tooltip;
 }
 
 void SuperBtnUnit::SetLit(bool lit) {
@@ -80,7 +78,7 @@ void SuperBtnUnit::SetLit(bool lit) {
 bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
     MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
-    ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+    ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   switch (message) {
     case WM_LBUTTONDBLCLK:

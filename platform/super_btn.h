@@ -19,7 +19,8 @@ class SuperBtnUnit : public Unit {
   bool CanTakeFocus() const override { return true; }
 
   bool lit() const { return lit_; }
-  HWND tooltip() const { return tooltip_.get(); }
+  // The window's tooltip control that holds this button's tool, or null.
+  HWND tooltip() const { return tooltip_; }
 
   static constexpr Choice kFlat = 0;
   static constexpr Choice kRaised = 1;
@@ -30,14 +31,14 @@ class SuperBtnUnit : public Unit {
  private:
   void Draw(const DRAWITEMSTRUCT& item);
   void SetLit(bool lit);
-  void CreateTooltip();
+  void AddTool();
 
   const SuperBtnSettings& settings_;
   UnitFont font_;
   COLORREF bk_out_ = 0, bk_in_ = 0, bk_focus_ = 0;  // resolved once, at creation
   DeviceBitmap pic_out_;
   DeviceBitmap pic_in_;
-  UniqueWindow tooltip_;
+  HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
 };
 
