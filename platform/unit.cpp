@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/form_window.h"
+#include "platform/phase_times.h"
 
 namespace qingwu::platform {
 
@@ -28,6 +29,7 @@ bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_
   if (!window_) return false;
   visible_ = entry_.visible;
   if (subclass) {
+    PhaseSpan span("subclassing");
     subclassed_ = ::SetWindowSubclass(window_.get(), &Unit::SubclassProc, kSubclassId,
                                       reinterpret_cast<DWORD_PTR>(this)) != FALSE;
   }
