@@ -1,17 +1,22 @@
-// Measures qingwu.exe against the bare baseline and prints the figures next to
+// Measures qingwu.exe against its baselines and prints the figures next to
 // their targets:
 //   start-up   CreateProcess until the main window is found and painted,
-//              median of alternating runs of both programs;
+//              median of alternating runs of qingwu.exe and handmade.exe (the
+//              same window written by hand in plain Win32);
+//   memory     working set and pagefile usage (private memory) after start,
+//              against handmade.exe;
 //   click      SendMessage(BM_CLICK) round trip on the price button against
 //              the same on bare.exe's unbound push button;
-//   footprint  file sizes, and working set and pagefile usage after start.
+//   size       the file size of qingwu.exe;
+//   look       with --shots DIR: the client areas of both windows read from
+//              the screen, saved as DIR\qingwu.bmp, DIR\handmade.bmp and
+//              DIR\difference.bmp, and compared pixel by pixel.
 //
-//   bench_driver.exe --qingwu PATH --bare PATH [--runs N] [--clicks N]
-//   [--settle MS]
-//                    [--bare-args "ARGS"]
+//   bench_driver.exe --qingwu PATH --handmade PATH --bare PATH [--runs N]
+//                    [--clicks N] [--settle MS] [--shots DIR] [--start-only]
 //
-// --bare-args passes bare.exe's attribution switches (see bare.cpp) to its
-// start-up runs, to find out which part of the start-up work costs what.
+// --start-only makes only the start-up runs (for the phase build, whose
+// programs write their own phase times).
 //
 // "Painted" means: WaitForInputIdle has returned, the process has a visible
 // top-level window of the expected class, and neither that window nor any of
@@ -25,7 +30,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -33,23 +40,25 @@
 namespace {
 
 constexpr wchar_t kQingwuClass[] = L"QingwuForm";
+constexpr wchar_t kHandmadeClass[] = L"HandmadeWindow";
 constexpr wchar_t kBareClass[] = L"BareWindow";
 constexpr wchar_t kPriceCaption[] = L"获取最新价格";
 constexpr DWORD kLaunchTimeoutMs = 30000;
 
-constexpr double kStartRatioTarget = 1.15;
-constexpr double kClickRatioTarget = 4.0;
-constexpr double kClickAbsoluteTargetUs = 1000.0;
+constexpr double kStartRatioTarget = 1.05;
+constexpr double kPagefileSlackBytes = 256.0 * 1024;
+constexpr double kClickRatioTarget = 2.0;
 constexpr double kExeSizeTargetBytes = 600.0 * 1024;
-constexpr double kWorkingSetSlackBytes = 4.0 * 1024 * 1024;
 
 struct Options {
   std::wstring qingwu;
+  std::wstring handmade;
   std::wstring bare;
   int runs = 15;
   int clicks = 1000;
   DWORD settle_ms = 300;
-  std::wstring bare_args;
+  std::wstring shots;  // folder for the screenshots, empty for none
+  bool start_only = false;
 };
 
 double NowMs() {
@@ -245,27 +254,30 @@ Options Parse() {
     const bool has_value = i + 1 < argc;
     if (arg == L"--qingwu" && has_value) {
       options.qingwu = argv[++i];
+    } else if (arg == L"--handmade" && has_value) {
+      options.handmade = argv[++i];
     } else if (arg == L"--bare" && has_value) {
       options.bare = argv[++i];
     } else if (arg == L"--runs" && has_value) {
       options.runs = std::max(1, _wtoi(argv[++i]));
     } else if (arg == L"--clicks" && has_value) {
       options.clicks = std::max(1, _wtoi(argv[++i]));
-    } else if (arg == L"--bare-args" && has_value) {
-      options.bare_args = argv[++i];
+    } else if (arg == L"--shots" && has_value) {
+      options.shots = argv[++i];
+    } else if (arg == L"--start-only") {
+      options.start_only = true;
     } else if (arg == L"--settle" && has_value) {
       options.settle_ms = static_cast<DWORD>(std::max(0, _wtoi(argv[++i])));
     } else {
       std::fprintf(stderr,
-                   "usage: bench_driver.exe --qingwu PATH --bare PATH "
-                   "[--runs N] [--clicks N] [--settle MS]"
-                   " [--bare-args ARGS]\n");
+                   "usage: bench_driver.exe --qingwu PATH --handmade PATH --bare PATH "
+                   "[--runs N] [--clicks N] [--settle MS] [--shots DIR] [--start-only]\n");
       std::exit(2);
     }
   }
   LocalFree(argv);
-  if (options.qingwu.empty() || options.bare.empty()) {
-    std::fprintf(stderr, "bench_driver: --qingwu and --bare are required\n");
+  if (options.qingwu.empty() || options.handmade.empty() || (options.bare.empty() && !options.start_only)) {
+    std::fprintf(stderr, "bench_driver: --qingwu, --handmade and --bare are required\n");
     std::exit(2);
   }
   return options;
@@ -273,6 +285,109 @@ Options Parse() {
 
 double KiB(double bytes) {
   return bytes / 1024.0;
+}
+
+// The client area of a painted window as the screen shows it, 32 bits a
+// pixel, top row first.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Shot TakeShot(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  Shot shot;
+  shot.width = client.right;
+  shot.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, shot.width, -shot.height, 1, 32, BI_RGB};
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+  ::GdiFlush();
+  const auto* p = static_cast<const std::uint32_t*>(bits);
+  shot.pixels.assign(p, p + static_cast<size_t>(shot.width) * shot.height);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  for (auto& pixel : shot.pixels) pixel &= 0xFFFFFF;
+  return shot;
+}
+
+void SaveBmp(const std::wstring& path, const Shot& shot) {
+  BITMAPINFOHEADER header{sizeof header, shot.width, -shot.height, 1, 32, BI_RGB};
+  const DWORD data = static_cast<DWORD>(shot.pixels.size() * 4);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + data;
+  HANDLE out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) Fail("cannot write", path);
+  DWORD written;
+  ::WriteFile(out, &file, sizeof file, &written, nullptr);
+  ::WriteFile(out, &header, sizeof header, &written, nullptr);
+  ::WriteFile(out, shot.pixels.data(), data, &written, nullptr);
+  ::CloseHandle(out);
+}
+
+Shot ShotOf(const std::wstring& exe, const wchar_t* cls) {
+  Run run = Launch(exe, nullptr, cls);
+  // Wine shows a window's surface on the screen a moment after it is drawn.
+  Sleep(700);
+  Shot shot = TakeShot(run.window);
+  End(run);
+  return shot;
+}
+
+void CompareShots(const Options& options) {
+  const Shot q = ShotOf(options.qingwu, kQingwuClass);
+  const Shot h = ShotOf(options.handmade, kHandmadeClass);
+  SaveBmp(options.shots + L"\\qingwu.bmp", q);
+  SaveBmp(options.shots + L"\\handmade.bmp", h);
+  std::printf("look: the client areas on the screen, %dx%d and %dx%d\n", q.width, q.height, h.width,
+              h.height);
+  if (q.width != h.width || q.height != h.height) {
+    std::printf("  sizes differ\n");
+    return;
+  }
+  Shot difference = q;
+  long differing = 0;
+  int worst = 0;
+  RECT box{q.width, q.height, -1, -1};
+  for (int y = 0; y < q.height; ++y) {
+    for (int x = 0; x < q.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * q.width + x;
+      const std::uint32_t a = q.pixels[i], b = h.pixels[i];
+      int channel = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        channel = std::max(
+            channel, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+      }
+      // The difference picture: the window greyed out, differing pixels red.
+      const std::uint32_t grey = ((a & 0xFF) + ((a >> 8) & 0xFF) + ((a >> 16) & 0xFF)) / 6 + 128;
+      difference.pixels[i] = channel ? 0xFF0000 : (grey << 16) | (grey << 8) | grey;
+      if (!channel) continue;
+      ++differing;
+      worst = std::max(worst, channel);
+      box.left = std::min<LONG>(box.left, x);
+      box.top = std::min<LONG>(box.top, y);
+      box.right = std::max<LONG>(box.right, x + 1);
+      box.bottom = std::max<LONG>(box.bottom, y + 1);
+    }
+  }
+  SaveBmp(options.shots + L"\\difference.bmp", difference);
+  std::printf("  %ld of %zu pixels differ (%.3f %%), largest channel difference %d", differing,
+              q.pixels.size(), 100.0 * static_cast<double>(differing) / static_cast<double>(q.pixels.size()),
+              worst);
+  if (differing) std::printf(", within (%ld,%ld)-(%ld,%ld)", box.left, box.top, box.right, box.bottom);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -285,29 +400,56 @@ int main() {
   {
     Run warm = Launch(options.qingwu, nullptr, kQingwuClass);
     End(warm);
-    warm = Launch(options.bare, options.bare_args.c_str(), kBareClass);
+    warm = Launch(options.handmade, nullptr, kHandmadeClass);
     End(warm);
   }
 
-  std::vector<double> idle_q, idle_b, found_q, found_b;
-  std::vector<double> start_q, start_b, ws_q, ws_b, pf_q, pf_b;
+  std::vector<double> idle_q, idle_h, found_q, found_h;
+  std::vector<double> start_q, start_h, ws_q, ws_h, pf_q, pf_h;
   for (int i = 0; i < options.runs; ++i) {
     // Alternate which program goes first, so slow drift hits both alike.
     for (int k = 0; k < 2; ++k) {
       const bool qingwu = (i + k) % 2 == 0;
       Run run = qingwu ? Launch(options.qingwu, nullptr, kQingwuClass)
-                       : Launch(options.bare, options.bare_args.c_str(), kBareClass);
+                       : Launch(options.handmade, nullptr, kHandmadeClass);
       Sleep(options.settle_ms);
       ReadMemory(run);
       End(run);
-      (qingwu ? start_q : start_b).push_back(run.start_ms);
-      (qingwu ? idle_q : idle_b).push_back(run.idle_ms);
-      (qingwu ? found_q : found_b).push_back(run.found_ms);
-      (qingwu ? ws_q : ws_b).push_back(static_cast<double>(run.working_set));
-      (qingwu ? pf_q : pf_b).push_back(static_cast<double>(run.pagefile));
+      (qingwu ? start_q : start_h).push_back(run.start_ms);
+      (qingwu ? idle_q : idle_h).push_back(run.idle_ms);
+      (qingwu ? found_q : found_h).push_back(run.found_ms);
+      (qingwu ? ws_q : ws_h).push_back(static_cast<double>(run.working_set));
+      (qingwu ? pf_q : pf_h).push_back(static_cast<double>(run.pagefile));
       Sleep(50);
     }
   }
+
+  const Stats sq = Summarise(start_q), sh = Summarise(start_h);
+  std::printf("start-up: CreateProcess until the main window is painted, %d alternating runs each\n",
+              options.runs);
+  std::printf("  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   max %8.1f\n", "qingwu.exe",
+              sq.median, sq.p10, sq.p90, sq.min, sq.max);
+  std::printf("  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   max %8.1f\n", "handmade.exe",
+              sh.median, sh.p10, sh.p90, sh.min, sh.max);
+  std::printf(
+      "  phases (medians): input idle %.1f / %.1f ms, window found %.1f / %.1f ms (qingwu / handmade)\n",
+      Summarise(idle_q).median, Summarise(idle_h).median, Summarise(found_q).median,
+      Summarise(found_h).median);
+  const double start_ratio = sq.median / sh.median;
+  std::printf("  ratio %.3f   target <= %.2f x handmade   %s\n", start_ratio, kStartRatioTarget,
+              Verdict(start_ratio <= kStartRatioTarget));
+  if (options.start_only) return 0;
+
+  const Stats wq = Summarise(ws_q), wh = Summarise(ws_h);
+  const Stats fq = Summarise(pf_q), fh = Summarise(pf_h);
+  std::printf("memory: %lu ms after the window is painted, median of %d runs\n", options.settle_ms,
+              options.runs);
+  std::printf(
+      "  %-22s qingwu %8.0f KiB   handmade %8.0f KiB   difference %+6.0f KiB   target <= +%.0f KiB   %s\n",
+      "pagefile usage", KiB(fq.median), KiB(fh.median), KiB(fq.median - fh.median), KiB(kPagefileSlackBytes),
+      Verdict(fq.median <= fh.median + kPagefileSlackBytes));
+  std::printf("  %-22s qingwu %8.0f KiB   handmade %8.0f KiB   difference %+6.0f KiB\n", "working set",
+              KiB(wq.median), KiB(wh.median), KiB(wq.median - wh.median));
 
   std::vector<double> click_q, click_b;
   {
@@ -324,65 +466,25 @@ int main() {
     click_b = TimeClicks(button, options.clicks);
     End(run);
   }
-
-  const Stats sq = Summarise(start_q), sb = Summarise(start_b);
   const Stats cq = Summarise(click_q), cb = Summarise(click_b);
-  const Stats wq = Summarise(ws_q), wb = Summarise(ws_b);
-  const Stats fq = Summarise(pf_q), fb = Summarise(pf_b);
-  const double size_q = static_cast<double>(FileSize(options.qingwu));
-  const double size_b = static_cast<double>(FileSize(options.bare));
-
-  std::printf(
-      "start-up: CreateProcess until the main window is painted, %d "
-      "alternating runs each\n",
-      options.runs);
-  std::printf(
-      "  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   "
-      "max %8.1f\n",
-      "qingwu.exe", sq.median, sq.p10, sq.p90, sq.min, sq.max);
-  if (!options.bare_args.empty()) std::printf("  bare.exe runs with: %ls\n", options.bare_args.c_str());
-  std::printf(
-      "  %-22s median %8.1f ms   p10 %8.1f   p90 %8.1f   min %8.1f   "
-      "max %8.1f\n",
-      "bare.exe", sb.median, sb.p10, sb.p90, sb.min, sb.max);
-  std::printf(
-      "  phases (medians): input idle %.1f / %.1f ms, window found "
-      "%.1f / %.1f ms (qingwu / bare)\n",
-      Summarise(idle_q).median, Summarise(idle_b).median, Summarise(found_q).median,
-      Summarise(found_b).median);
-  const double start_ratio = sq.median / sb.median;
-  std::printf("  ratio %.3f   target <= %.2f x bare   %s\n", start_ratio, kStartRatioTarget,
-              Verdict(start_ratio <= kStartRatioTarget));
-
   std::printf("click: SendMessage(BM_CLICK) round trip, %d clicks each\n", options.clicks);
-  std::printf(
-      "  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   "
-      "max %8.1f\n",
-      "qingwu.exe price", cq.median, cq.p10, cq.p90, cq.mean, cq.max);
-  std::printf(
-      "  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   "
-      "max %8.1f\n",
-      "bare.exe unbound", cb.median, cb.p10, cb.p90, cb.mean, cb.max);
+  std::printf("  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   max %8.1f\n",
+              "qingwu.exe price", cq.median, cq.p10, cq.p90, cq.mean, cq.max);
+  std::printf("  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   max %8.1f\n",
+              "bare.exe unbound", cb.median, cb.p10, cb.p90, cb.mean, cb.max);
   const double click_ratio = cq.median / cb.median;
   std::printf("  ratio %.3f   target <= %.1f x unbound   %s\n", click_ratio, kClickRatioTarget,
               Verdict(click_ratio <= kClickRatioTarget));
-  std::printf("  price click median %.1f us   target < %.0f us   %s\n", cq.median, kClickAbsoluteTargetUs,
-              Verdict(cq.median < kClickAbsoluteTargetUs));
 
-  std::printf(
-      "footprint: files as given; memory %lu ms after the window is "
-      "painted, median of %d runs\n",
-      options.settle_ms, options.runs);
-  std::printf("  %-22s %10.0f bytes (%.1f KiB)   target <= %.0f KiB   %s\n", "qingwu.exe file", size_q,
+  const double size_q = static_cast<double>(FileSize(options.qingwu));
+  const double size_h = static_cast<double>(FileSize(options.handmade));
+  std::printf("size: files as given\n");
+  std::printf("  %-22s %10.0f bytes (%.1f KiB)   target <= %.0f KiB   %s\n", "qingwu.exe", size_q,
               KiB(size_q), KiB(kExeSizeTargetBytes), Verdict(size_q <= kExeSizeTargetBytes));
-  std::printf("  %-22s %10.0f bytes (%.1f KiB)\n", "bare.exe file", size_b, KiB(size_b));
-  std::printf(
-      "  %-22s qingwu %8.0f KiB   bare %8.0f KiB   difference %+8.0f "
-      "KiB   target <= +%.0f KiB   %s\n",
-      "working set", KiB(wq.median), KiB(wb.median), KiB(wq.median - wb.median), KiB(kWorkingSetSlackBytes),
-      Verdict(wq.median <= wb.median + kWorkingSetSlackBytes));
-  std::printf("  %-22s qingwu %8.0f KiB   bare %8.0f KiB   difference %+8.0f KiB\n", "pagefile usage",
-              KiB(fq.median), KiB(fb.median), KiB(fq.median - fb.median));
+  std::printf("  %-22s %10.0f bytes (%.1f KiB, pictures decoded in it)\n", "handmade.exe", size_h,
+              KiB(size_h));
+
+  if (!options.shots.empty()) CompareShots(options);
 
   std::printf("targets met: %d of %d\n", met, targets);
   return 0;

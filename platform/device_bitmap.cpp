@@ -1,11 +1,16 @@
 #include "platform/device_bitmap.h"
 
+#include "platform/phase_times.h"
+
 namespace qingwu::platform {
 
 DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
   DeviceBitmap result;
   if (picture.empty()) return result;
-  auto decoded = DecodePicture({picture.bytes, picture.size});
+  auto decoded = [&] {
+    PhaseSpan span("decoding the pictures");
+    return DecodePicture({picture.bytes, picture.size});
+  }();
   if (!decoded) return result;
 
   BITMAPINFO info{};

@@ -1,10 +1,13 @@
 #include "platform/form_window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "platform/geometry.h"
 #include "platform/gdi_helpers.h"
 #include "platform/tab.h"
+#include "platform/phase_times.h"
 #include "platform/text.h"
 #include "platform/unit_factory.h"
 
@@ -25,6 +28,12 @@ bool RegisterDefaultClass(WNDPROC procedure) {
   wc.lpfnWndProc = procedure;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  // The program icon sits in the class, which costs less than a WM_SETICON
+  // for each icon of each window. Shared icons belong to the system, which
+  // frees them; a missing resource leaves the system's default.
+  const HINSTANCE instance = wc.hInstance;
+  wc.hIcon = static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_SHARED));
+  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_SHARED));
   wc.hbrBackground = nullptr;  // WM_PAINT fills the background itself
   wc.lpszClassName = kDefaultClass;
   return ::RegisterClassExW(&wc) != 0;
@@ -49,6 +58,7 @@ FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& disp
 
 FormWindow::~FormWindow() {
   DestroyUnits();
+  tooltip_.reset();
   Destroy();
 }
 
@@ -107,8 +117,10 @@ bool FormWindow::Create(HWND owner, DWORD) {
     ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  if (s.icon.empty()) {
-    // The program icon; a missing resource leaves the system's default.
+  MarkPhase("create the window");
+  if (s.icon.empty() && !named_class.empty()) {
+    // The program icon on a window of someone else's class (the default
+    // class carries it itself); a missing resource leaves the class's.
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     large_icon_.reset(
         static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
@@ -118,6 +130,7 @@ bool FormWindow::Create(HWND owner, DWORD) {
     if (small_icon_)
       ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
   }
+  MarkPhase("window icons");
   if (s.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
   }
@@ -145,6 +158,7 @@ bool FormWindow::Load() {
     }
     units_[i - 1] = std::move(unit);
   }
+  MarkPhase("create the 23 units");
 
   // Into their parents; a tab control shows only its first page's children.
   for (auto& unit : units_) {
@@ -170,11 +184,13 @@ bool FormWindow::Load() {
     }
     ::SetWindowPos(units_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  MarkPhase("parents and stacking order");
 
   for (auto& unit : units_) {
     if (unit->visible_property() && !IsPageHidden(unit->id())) unit->ShowWindowNoActivate(true);
   }
   dispatcher_.Resume();
+  MarkPhase("show the units");
 
   for (EventIndex event : kLoadEvents) {
     if (!window_) return true;
@@ -191,9 +207,11 @@ bool FormWindow::Load() {
     }
     ::ShowWindow(hwnd(), show);
   }
+  MarkPhase("show the window");
   const HWND focus = ::GetFocus();
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
   if (::GetFocus() != focus) ::SetFocus(focus);
+  MarkPhase("apply the page");
   return true;
 }
 
@@ -369,6 +387,24 @@ void FormWindow::PaintClientBackground(HWND self, HDC dc) const {
   PaintBackground(dc, client);
 }
 
+HWND FormWindow::SharedTooltip() {
+  // One control for all tools: each tooltip control costs a window and its
+  // set-up, which is most of what a tooltip costs at start-up. The system
+  // destroys it with this window, before the window's own teardown, so its
+  // handle is forgotten then.
+  if (!tooltip_ && window_) {
+    tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
+                                     nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    if (!tooltip_ || !ForgetAtDestroy(tooltip_)) {
+      tooltip_.reset();
+      return nullptr;
+    }
+    ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  return tooltip_.get();
+}
+
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
   // A fixed colour gives way to the system's in high contrast.
   const HBRUSH brush =
@@ -468,7 +504,10 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       }
       ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       break;
-    case WM_DESTROY: DestroyUnits(); break;
+    case WM_DESTROY:
+      DestroyUnits();
+      tooltip_.reset();  // gone already when the system destroyed it as an owned window
+      break;
     case WM_NCDESTROY: {
       if (!named_class_) ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
       window_.forget();

@@ -61,6 +61,10 @@ class FormWindow : public Unit {
   // first (last) when `from` is not ranked; null when none is.
   Unit* NextInFocusOrder(const std::function<bool(Unit&)>& accept, const Unit* from, bool forward);
 
+  // The window's one tooltip control, made on first use; every unit with a
+  // tooltip adds its own tool to it. It lives as long as the window.
+  HWND SharedTooltip();
+
   // The name of the unit that could not be created, for the error report.
   const char* failed_unit_name() const { return failed_unit_name_; }
 
@@ -91,6 +95,7 @@ class FormWindow : public Unit {
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;
   UniqueBrush background_;  // only when the colour is not the system's
+  UniqueWindow tooltip_;
   HWND focus_when_inactive_ = nullptr;
   HFONT font_ = nullptr;  // a stock font: not owned
   void (*on_destroyed_)(FormWindow*) = nullptr;

@@ -11,6 +11,7 @@
 #include "model/event_dispatch.h"
 #include "model/platform_calls.h"
 #include "platform/form_window.h"
+#include "platform/phase_times.h"
 #include "platform/program.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -109,10 +110,15 @@ void Initialise() {
   Framework& f = State();
   // The platform allocates from the process heap, through the C++ runtime;
   // nothing needs a heap of its own.
-  f.ole = SUCCEEDED(::OleInitialize(nullptr));
+  {
+    PhaseSpan span("OLE");
+    f.ole = SUCCEEDED(::OleInitialize(nullptr));
+  }
   SetCurrentDirectoryToProgramFolder();
-  f.owner.reset(CreateOwnerWindow());
-
+  {
+    PhaseSpan span("the hidden owner window");
+    f.owner.reset(CreateOwnerWindow());
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   // Every unit kind reports through the same sink: the loaded window routes
@@ -126,6 +132,7 @@ void Initialise() {
     }
     f.definitions.push_back({definition, std::make_unique<EventDispatcher>(*definition, handlers)});
   }
+  MarkPhase("initialise");
 }
 
 void LoadWindow(WindowId window) {
@@ -156,7 +163,9 @@ void RunMessageLoop() {
   if (f.loaded.empty()) return;
   MSG msg;
   BOOL got;
-  while ((got = ::GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+  for (;;) {
+    EndStartUpWhenIdle("qingwu");
+    if ((got = ::GetMessageW(&msg, nullptr, 0, 0)) == 0) break;
     if (got == -1) break;
     bool handled = false;
     for (auto& form : f.loaded) {

@@ -71,11 +71,18 @@ void PicBoxUnit::Paint(HWND hwnd) {
   PaintScope paint(hwnd);
   RECT client;
   ::GetClientRect(hwnd, &client);
-  ::FillRect(paint.dc(), &client, background_.get());
-  if (!picture_.bitmap) return;
+  if (!picture_.bitmap) {
+    ::FillRect(paint.dc(), &client, background_.get());
+    return;
+  }
 
   const Target t =
       PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width, picture_.height);
+  // The background shows only where the picture leaves some of the box.
+  if (t.x > 0 || t.y > 0 || t.x + t.width < client.right || t.y + t.height < client.bottom) {
+    ::FillRect(paint.dc(), &client, background_.get());
+  }
+
   // HALFTONE at every depth: COLORONCOLOR drops whole rows and columns, and a
   // QR code reduced that way (226 to 95 pixels here) no longer reads, which
   // on a 16-bit display would leave the box without its purpose.

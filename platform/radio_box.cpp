@@ -8,6 +8,7 @@
 
 #include "platform/button.h"
 #include "platform/form_window.h"
+#include "platform/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -25,7 +26,12 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
 
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   ResolveColours();
-  SetChecked(settings_.checked == 1);
+  // A new button is unchecked; each BM_SETCHECK on an automatic radio button
+  // also rewrites its style, so only the checked box gets one.
+  if (settings_.checked == 1) {
+    PhaseSpan span("BM_SETCHECK");
+    SetChecked(true);
+  }
   return true;
 }
 

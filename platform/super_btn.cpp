@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/form_window.h"
+#include "platform/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -30,14 +32,9 @@ void Edge(HDC dc, const RECT& r, int top_left, int bottom_right) {
 SuperBtnUnit::SuperBtnUnit(const UnitEntry& entry, const SuperBtnSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font) {}
 
-SuperBtnUnit::~SuperBtnUnit() {
-  tooltip_.reset();
-}
-
-void SuperBtnUnit::Destroy() {
-  tooltip_.reset();  // before the button it describes
-  Unit::Destroy();
-}
+// The tool goes with the form's tooltip control, which the form destroys
+// right after its units.
+SuperBtnUnit::~SuperBtnUnit() = default;
 
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   ResolveColours();
@@ -50,20 +47,17 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
   if (!CreateChild(0, L"BUTTON", Widen(name).c_str(), style, parent, true)) return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  if (settings_.tool_tip && *settings_.tool_tip) return CreateTooltip();
+  if (settings_.tool_tip && *settings_.tool_tip) {
+    PhaseSpan span("tooltips");
+    return AddTool();
+  }
   return true;
 }
 
-bool SuperBtnUnit::CreateTooltip() {
-  tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
-                                   nullptr, ::GetModuleHandleW(nullptr), nullptr));
-  // The system destroys the tooltip with the top-level window that owns it,
-  // before this button's own teardown: it must be watched, or not kept.
-  if (!tooltip_ || !ForgetAtDestroy(tooltip_)) {
-    tooltip_.reset();
-    return false;
-  }
+// A button whose tooltip control cannot be made is not made either.
+bool SuperBtnUnit::AddTool() {
+  const HWND tooltip = form().SharedTooltip();
+  if (!tooltip) return false;
   std::wstring text = Widen(settings_.tool_tip);
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -71,8 +65,7 @@ bool SuperBtnUnit::CreateTooltip() {
   tool.hwnd = hwnd();
   tool.uId = reinterpret_cast<UINT_PTR>(hwnd());
   tool.lpszText = text.data();
-  ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  if (::SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) tooltip_ = tooltip;
   return true;
 }
 
@@ -95,7 +88,7 @@ bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, L
     const DWORD pos = ::GetMessagePos();
     const POINT pt{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
     MSG relay{hwnd(), message, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), pt};
-    ::SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+    ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
   }
   switch (message) {
     case WM_SYSCOLORCHANGE:

@@ -15,12 +15,12 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
-  void Destroy() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
   bool lit() const { return lit_; }
-  HWND tooltip() const { return tooltip_.get(); }
+  // The window's tooltip control that holds this button's tool, or null.
+  HWND tooltip() const { return tooltip_; }
 
   static constexpr Choice kFlat = 0;
   static constexpr Choice kRaised = 1;
@@ -33,14 +33,14 @@ class SuperBtnUnit : public Unit {
   void SetLit(bool lit);
   // The background colours from the system's; again after it changes them.
   void ResolveColours();
-  bool CreateTooltip();
+  bool AddTool();
 
   const SuperBtnSettings& settings_;
   UnitFont font_;
   COLORREF bk_out_ = 0, bk_in_ = 0, bk_focus_ = 0;  // resolved at creation and on colour changes
   DeviceBitmap pic_out_;
   DeviceBitmap pic_in_;
-  UniqueWindow tooltip_;
+  HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/unit.h"
 
 #include "platform/form_window.h"
+#include "platform/phase_times.h"
 
 namespace qingwu::platform {
 
@@ -63,6 +64,7 @@ bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_
   // every message, which under Wine is a server round trip and made a click
   // on a radio box twice as slow. Nothing else subclasses these windows, so
   // no chain can be cut. A unit without the behaviour it hooks is not made.
+  PhaseSpan span("subclassing");
   ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   base_proc_ = reinterpret_cast<WNDPROC>(
       g_set_window_long(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::SubclassProc)));

@@ -1,42 +1,46 @@
 #!/usr/bin/env bash
-# Benchmarks qingwu.exe against a bare window program under Wine and prints
-# the figures next to their targets (see docs/performance.md).
+# Benchmarks qingwu.exe against the same window written by hand
+# (bench/handmade.cpp) under Wine and prints the figures next to their
+# targets, then the start-up phase breakdown of both (see
+# docs/performance.md).
 #
-#   scripts/bench.sh [--runs N] [--clicks N] [--bare-args "ARGS"] [--repro]
+#   scripts/bench.sh [--runs N] [--clicks N] [--phase-runs N] [--dpi N] [--repro]
 #
-#   --runs N     start-up runs of each program (default 15, at least 15 for
-#                the documented figures)
-#   --clicks N   price clicks and unbound clicks timed (default 1000)
-#   --bare-args  switches for bare.exe's start-up runs, to attribute the
-#                program's start-up time (e.g. "--load shell32.dll --ole";
-#                see bench/bare.cpp); the targets hold for the plain baseline
-#   --repro      afterwards run scripts/repro-check.sh on the committed HEAD
+#   --runs N        start-up runs of each program (default 25)
+#   --clicks N      price clicks and unbound clicks timed (default 1000)
+#   --phase-runs N  start-up runs of each phase build (default 15; 0: none)
+#   --dpi N         the prefix's LogPixels (default 96), e.g. 144
+#   --repro         afterwards run scripts/repro-check.sh on the committed HEAD
 #
-# Builds the win32 tree if needed, measures stripped copies of both programs
-# (what ships) in build/bench/run, uses a fresh Wine prefix in
+# Builds the win32 tree if needed, and a second tree with phase timestamps
+# (-DQINGWU_PHASE_TIMES=ON) in build/bench/phases; measures stripped copies
+# (what ships) in build/bench/run, with a fresh Wine prefix in
 # build/bench-prefix, a private headless display and the zh locale. The
-# figures are also written to build/bench/results.txt.
+# figures are also written to build/bench/results.txt, the screenshots of
+# both windows and their difference to build/bench/shots.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-RUNS=15
+RUNS=25
 CLICKS=1000
+PHASE_RUNS=15
+DPI=96
 REPRO=0
-BARE_ARGS=()
 while (($#)); do
   case $1 in
     --runs) RUNS=${2:?--runs needs a number}; shift 2 ;;
     --clicks) CLICKS=${2:?--clicks needs a number}; shift 2 ;;
-    --bare-args) BARE_ARGS=(--bare-args "${2:?--bare-args needs a value}"); shift 2 ;;
+    --phase-runs) PHASE_RUNS=${2:?--phase-runs needs a number}; shift 2 ;;
+    --dpi) DPI=${2:?--dpi needs a number}; shift 2 ;;
     --repro) REPRO=1; shift ;;
-    *) echo "usage: $0 [--runs N] [--clicks N] [--bare-args ARGS] [--repro]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--runs N] [--clicks N] [--phase-runs N] [--dpi N] [--repro]" >&2; exit 2 ;;
   esac
 done
 
 log() { printf 'bench: %s\n' "$*" >&2; }
 die() { printf 'bench: %s\n' "$*" >&2; exit 1; }
 
-for tool in cmake i686-w64-mingw32-strip wine Xvfb; do
+for tool in cmake i686-w64-mingw32-strip wine Xvfb convert; do
   command -v "$tool" >/dev/null 2>&1 || die "$tool is missing: run scripts/install-packages.sh"
 done
 
@@ -49,31 +53,26 @@ if [[ ! -f build/win32/CMakeCache.txt ]]; then
   cmake --preset win32 >/dev/null
 fi
 log "building the win32 tree"
-cmake --build --preset win32 -j "$(nproc)" --target qingwu >/dev/null
+cmake --build --preset win32 -j "$(nproc)" --target qingwu handmade bare bench_driver >/dev/null
 
-# The bench targets live in the program's tree once the top level adds
-# bench/; until then they get a tree of their own with the same toolchain
-# file and build type.
-if grep -Eq '^[[:space:]]*add_subdirectory\([[:space:]]*bench[[:space:]]*\)' CMakeLists.txt; then
-  cmake --build --preset win32 -j "$(nproc)" --target bare bench_driver >/dev/null
-  BENCH_BIN=build/win32/bench
-else
-  tree=build/bench/tree
-  if [[ ! -f $tree/CMakeCache.txt ]]; then
-    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/win32/CMakeCache.txt)
-    cmake -S bench -B "$tree" --toolchain "$ROOT/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE="${build_type:-MinSizeRel}" >/dev/null
-  fi
-  cmake --build "$tree" -j "$(nproc)" >/dev/null
-  BENCH_BIN=$tree/bench
+PHASES=build/bench/phases
+if ((PHASE_RUNS > 0)); then
+  log "building the phase build in $PHASES"
+  [[ -f $PHASES/CMakeCache.txt ]] || cmake --preset win32 -B "$PHASES" -DQINGWU_PHASE_TIMES=ON >/dev/null
+  cmake --build "$PHASES" -j "$(nproc)" --target qingwu handmade >/dev/null
 fi
 
 RUN=build/bench/run
-rm -rf "$RUN"
-mkdir -p "$RUN"
+rm -rf "$RUN" build/bench/shots
+mkdir -p "$RUN/phases" build/bench/shots
 i686-w64-mingw32-strip -o "$RUN/qingwu.exe" build/win32/qingwu.exe
-i686-w64-mingw32-strip -o "$RUN/bare.exe" "$BENCH_BIN/bare.exe"
-cp "$BENCH_BIN/bench_driver.exe" "$RUN/"
+i686-w64-mingw32-strip -o "$RUN/handmade.exe" build/win32/bench/handmade.exe
+i686-w64-mingw32-strip -o "$RUN/bare.exe" build/win32/bench/bare.exe
+cp build/win32/bench/bench_driver.exe "$RUN/"
+if ((PHASE_RUNS > 0)); then
+  i686-w64-mingw32-strip -o "$RUN/phases/qingwu.exe" "$PHASES/qingwu.exe"
+  i686-w64-mingw32-strip -o "$RUN/phases/handmade.exe" "$PHASES/bench/handmade.exe"
+fi
 
 # ---------------------------------------------------------------- measure
 
@@ -83,32 +82,46 @@ QINGWU_HEADLESS=1 qingwu_start_display
 log "making a fresh prefix in build/bench-prefix"
 qingwu_make_prefix "$ROOT/build/bench-prefix"
 qingwu_locale zh
+if [[ $DPI != 96 ]]; then
+  log "setting the prefix to $DPI DPI"
+  for key in 'HKCU\Control Panel\Desktop' \
+    'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1
+  done
+  # The prefix's processes read the DPI when they start.
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+fi
 
-winpath() { local p; p=$(realpath "$1"); printf 'Z:%s' "${p//\//\\}"; }
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
-log "measuring ($RUNS start-up runs each, $CLICKS clicks each)"
+log "measuring ($RUNS start-up runs each, $CLICKS clicks each; load: $(cut -d' ' -f1-3 /proc/loadavg))"
 if ! {
-  echo "qingwu.exe as built: $(stat -c %s build/win32/qingwu.exe) bytes; measured below: stripped copies"
-  wine "$RUN/bench_driver.exe" --qingwu "$(winpath "$RUN/qingwu.exe")" --bare "$(winpath "$RUN/bare.exe")" \
-    --runs "$RUNS" --clicks "$CLICKS" "${BARE_ARGS[@]}"
+  echo "qingwu.exe as built: $(stat -c %s build/win32/qingwu.exe) bytes; measured below: stripped copies; $DPI DPI"
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
+  wine "$RUN/bench_driver.exe" --qingwu "$(winpath "$RUN/qingwu.exe")" \
+    --handmade "$(winpath "$RUN/handmade.exe")" --bare "$(winpath "$RUN/bare.exe")" \
+    --runs "$RUNS" --clicks "$CLICKS" --shots "$(winpath build/bench/shots)"
 } | tee build/bench/results.txt; then
   die "bench_driver failed"
 fi
+for shot in build/bench/shots/*.bmp; do
+  convert "$shot" "${shot%.bmp}.png" && rm "$shot"
+done
 
-# The same start-up measured against a baseline that makes the program's
-# system controls itself (no platform layer, no pictures): what remains
-# between the two is the cost of our own code.
-if ((${#BARE_ARGS[@]} == 0)); then
-  log "measuring again against the baseline with the same system controls"
-  if ! {
+if ((PHASE_RUNS > 0)); then
+  log "phase breakdown ($PHASE_RUNS start-up runs of each phase build)"
+  phase_file="$RUN/phases/phases.txt"
+  QINGWU_PHASE_FILE="$(winpath "$phase_file")" wine "$RUN/bench_driver.exe" \
+    --qingwu "$(winpath "$RUN/phases/qingwu.exe")" --handmade "$(winpath "$RUN/phases/handmade.exe")" \
+    --runs "$PHASE_RUNS" --start-only >/dev/null
+  {
     echo
-    echo "against bare.exe --icc --controls (the same system controls, made directly):"
-    wine "$RUN/bench_driver.exe" --qingwu "$(winpath "$RUN/qingwu.exe")" --bare "$(winpath "$RUN/bare.exe")" \
-      --runs "$RUNS" --clicks 10 --bare-args "--icc --controls" | grep -E "^start-up|^  (qingwu|bare)\.exe  |ratio [0-9.]+ +target <= 1.15|working set"
-  } | tee -a build/bench/results.txt; then
-    die "bench_driver failed"
-  fi
+    echo "phases: medians of $PHASE_RUNS alternating runs of the phase build (in-process timestamps)"
+    "$ROOT/bench/phase_table.py" "$phase_file"
+  } | tee -a build/bench/results.txt
 fi
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a build/bench/results.txt
 
 if ((REPRO)); then
   "$ROOT/scripts/repro-check.sh"

@@ -1,4 +1,8 @@
 // Loading the main window: units, geometry, parents, visibility, stacking.
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -71,6 +75,74 @@ TEST_F(LoadTest, ListOrderIsStackingOrder) {
   EXPECT_EQ(tab_children, in_tab);
 }
 
+// Watches every window the thread creates while the main window loads: the
+// order, and how many tools the tooltip controls made so far hold at that
+// moment.
+class LoadOrderTest : public LoadedWindow {
+ protected:
+  struct Created {
+    HWND hwnd;
+    LRESULT tools;  // in every tooltip control created before it
+  };
+
+  void SetUp() override {
+    watching_ = this;
+    hook_ = ::SetWindowsHookExW(WH_CBT, &LoadOrderTest::Hook, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook_, nullptr);
+    Load(ids::kMainWindow);
+    ::UnhookWindowsHookEx(hook_);
+    watching_ = nullptr;
+  }
+
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_CREATEWND && watching_) {
+      LRESULT tools = 0;
+      for (HWND tooltip : watching_->tooltips_) {
+        if (::IsWindow(tooltip)) tools += ::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0);
+      }
+      const HWND hwnd = reinterpret_cast<HWND>(wparam);
+      watching_->created_.push_back({hwnd, tools});
+      const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam)->lpcs;
+      if (!IS_INTRESOURCE(create->lpszClass) && _wcsicmp(create->lpszClass, TOOLTIPS_CLASSW) == 0) {
+        watching_->tooltips_.push_back(hwnd);
+      }
+    }
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  static inline LoadOrderTest* watching_ = nullptr;
+  HHOOK hook_ = nullptr;
+  std::vector<Created> created_;
+  std::vector<HWND> tooltips_;
+};
+
+TEST_F(LoadOrderTest, UnitsAreCreatedLastEntryFirstWithTheirTooltipsAttachedAsTheyCome) {
+  const auto units = MainWindowDefinition().units;
+  std::vector<HWND> expected;
+  for (std::size_t i = units.size(); i-- > 1;) expected.push_back(Unit(units[i].id));
+
+  std::vector<HWND> unit_order;
+  std::vector<LRESULT> tools_at;  // tools attached before each unit was created
+  for (const Created& c : created_) {
+    if (std::find(expected.begin(), expected.end(), c.hwnd) == expected.end()) continue;
+    unit_order.push_back(c.hwnd);
+    tools_at.push_back(c.tools);
+  }
+  ASSERT_EQ(unit_order, expected);
+  ASSERT_FALSE(tooltips_.empty());
+
+  // Each image button with a tooltip has its tool by the time the next unit
+  // is created.
+  LRESULT attached = 0;
+  for (std::size_t k = 0; k + 1 < expected.size(); ++k) {
+    const UnitEntry& entry = units[units.size() - 1 - k];
+    if (entry.kind() == UnitKind::kSuperBtn) ++attached;
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(tools_at[k + 1], attached);
+  }
+  EXPECT_EQ(attached, 2);
+}
+
 TEST_F(LoadTest, LoadingLeavesTheFocusWhereItWasAndChecksNothingNew) {
   // Applying page 0 moved the focus to 单选框4; loading gives it back.
   EXPECT_NE(::GetFocus(), Radio(4));
@@ -89,11 +161,13 @@ TEST(Initialise, MovesToTheProgramsFolder) {
 
 TEST_F(LoadTest, ClosingDestroysEveryUnit) {
   // Every window the platform owns: the main window, the units and the
-  // image buttons' tooltips, which the system destroys with the main window.
+  // tooltip control of the image buttons, which the system destroys with
+  // the main window.
   std::vector<HWND> all = {Main()};
   for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));
+  all.push_back(form_->SharedTooltip());
   for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
-    all.push_back(static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id))->tooltip());
+    EXPECT_EQ(static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id))->tooltip(), all.back());
   }
   for (HWND hwnd : all) ASSERT_TRUE(::IsWindow(hwnd));
   long icons = 0;  // the test program carries no icon resource

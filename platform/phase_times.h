@@ -1,0 +1,146 @@
+// Timestamps at the start-up phase boundaries, for the benchmark's phase
+// breakdown (scripts/bench.sh). Only a build with QINGWU_PHASE_TIMES records
+// anything; in every other build the calls are empty and vanish.
+//
+// MarkPhase(name) ends the phase `name` now: its time is the time since the
+// previous mark (the first mark's, since the process was created). A
+// PhaseSpan adds its own lifetime to a share of the current phase, so one
+// step that happens many times (one BM_SETCHECK per radio box) shows as one
+// figure. EndStartUpWhenIdle() ends the last phase, the first paint, when the
+// message loop first finds nothing to do, and WritePhases() then appends one
+// line to the file named by the environment variable QINGWU_PHASE_FILE:
+//   <program>;<phase>=<ms>;+<share>=<ms>;...;<phase>=<ms>;...
+// Header-only, so that the benchmark's hand-written window records the same
+// phases with the same code.
+#pragma once
+
+#ifdef QINGWU_PHASE_TIMES
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
+namespace qingwu::platform {
+
+#ifdef QINGWU_PHASE_TIMES
+
+namespace phase_detail {
+
+struct Entry {
+  const char* name;
+  double ms;
+  bool share;
+};
+
+struct Record {
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER last{};
+  Entry entries[48]{};
+  int count = 0;
+  bool written = false;
+};
+
+inline Record& State() {
+  static Record record;
+  return record;
+}
+
+inline double Since(const LARGE_INTEGER& then, LARGE_INTEGER* now_out = nullptr) {
+  Record& r = State();
+  if (r.frequency.QuadPart == 0) ::QueryPerformanceFrequency(&r.frequency);
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  const double ms =
+      static_cast<double>(now.QuadPart - then.QuadPart) * 1000.0 / static_cast<double>(r.frequency.QuadPart);
+  if (now_out) *now_out = now;  // may be `then` itself
+  return ms;
+}
+
+inline void Add(const char* name, double ms, bool share) {
+  Record& r = State();
+  // A share met again in the same phase adds up.
+  for (int i = r.count - 1; share && i >= 0 && r.entries[i].share; --i) {
+    if (r.entries[i].name == name) {
+      r.entries[i].ms += ms;
+      return;
+    }
+  }
+  if (r.count < 48) r.entries[r.count++] = {name, ms, share};
+}
+
+}  // namespace phase_detail
+
+inline void MarkPhase(const char* name) {
+  phase_detail::Record& r = phase_detail::State();
+  if (r.last.QuadPart == 0) {
+    // The first mark ends the phase from process creation on (the loader,
+    // the system DLLs' start, the C++ runtime), by the system clock.
+    phase_detail::Since(r.last, &r.last);
+    FILETIME created, exited, kernel, user, now;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    ::GetSystemTimePreciseAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+      return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    phase_detail::Add(name, static_cast<double>(ticks(now) - ticks(created)) / 10000.0, false);
+    return;
+  }
+  phase_detail::Add(name, phase_detail::Since(r.last, &r.last), false);
+}
+
+class PhaseSpan {
+ public:
+  explicit PhaseSpan(const char* name) : name_(name) { phase_detail::Since(start_, &start_); }
+  ~PhaseSpan() { phase_detail::Add(name_, phase_detail::Since(start_), true); }
+  PhaseSpan(const PhaseSpan&) = delete;
+  PhaseSpan& operator=(const PhaseSpan&) = delete;
+
+ private:
+  const char* name_;
+  LARGE_INTEGER start_{};
+};
+
+inline void WritePhases(const char* program) {
+  phase_detail::Record& r = phase_detail::State();
+  if (r.written) return;
+  r.written = true;
+  char path[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableA("QINGWU_PHASE_FILE", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  char line[4096];
+  int used = std::snprintf(line, sizeof line, "%s", program);
+  for (int i = 0; i < r.count && used < static_cast<int>(sizeof line) - 64; ++i) {
+    used += std::snprintf(line + used, sizeof line - used, ";%s%s=%.3f", r.entries[i].share ? "+" : "",
+                          r.entries[i].name, r.entries[i].ms);
+  }
+  used += std::snprintf(line + used, sizeof line - used, "\r\n");
+  const HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(file, line, static_cast<DWORD>(used), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+// Called before each wait of the message loop. The first time the thread's
+// queue holds nothing, paints included, start-up is over: the last phase is
+// the first paint, and the line is written.
+inline void EndStartUpWhenIdle(const char* program) {
+  if (phase_detail::State().written || HIWORD(::GetQueueStatus(QS_ALLINPUT)) != 0) return;
+  MarkPhase("first paint");
+  WritePhases(program);
+}
+
+#else
+
+inline void MarkPhase(const char*) {}
+class PhaseSpan {
+ public:
+  explicit PhaseSpan(const char*) {}
+};
+inline void WritePhases(const char*) {}
+inline void EndStartUpWhenIdle(const char*) {}
+
+#endif
+
+}  // namespace qingwu::platform
