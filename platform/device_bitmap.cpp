@@ -1,12 +1,21 @@
 #include "platform/device_bitmap.h"
 
+#include "picture/resample.h"
+
 namespace qingwu::platform {
 
-DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture, int dpi, Colour transparent) {
   DeviceBitmap result;
   if (picture.empty()) return result;
   auto decoded = DecodePicture({picture.bytes, picture.size});
   if (!decoded) return result;
+  const std::uint8_t* first = decoded->pixels.data();
+  const COLORREF top_left = RGB(first[2], first[1], first[0]);
+  if (dpi != kDesignDpi) {
+    const COLORREF key = transparent == kDefaultColour ? top_left : static_cast<COLORREF>(transparent);
+    decoded = Resample(*decoded, ToDevice(decoded->width, dpi), ToDevice(decoded->height, dpi), key);
+    if (decoded->pixels.empty()) return result;
+  }
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -21,8 +30,7 @@ DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
   if (result.bitmap) {
     result.width = decoded->width;
     result.height = decoded->height;
-    const std::uint8_t* bgra = decoded->pixels.data();
-    result.top_left = RGB(bgra[2], bgra[1], bgra[0]);
+    result.top_left = top_left;
   }
   return result;
 }

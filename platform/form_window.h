@@ -12,6 +12,7 @@
 
 #include "model/event_dispatch.h"
 #include "model/unit_table.h"
+#include "platform/gdi_helpers.h"
 #include "platform/unit.h"
 
 namespace qingwu::platform {
@@ -30,6 +31,8 @@ class FormWindow : public Unit {
   bool Create(HWND owner, DWORD style) override;
 
   WindowId window_id() const { return definition_.id; }
+  // The DPI the window is laid out for: its display's, from creation on.
+  int dpi() const { return dpi_; }
   Unit* FindUnit(UnitId id);
   Unit* FindUnit(HWND hwnd);
   template <typename Fn>
@@ -69,6 +72,11 @@ class FormWindow : public Unit {
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint(HWND hwnd);
+  // The outer size for the window's DPI: the definition's client area
+  // scaled, in the frame the system draws at that DPI.
+  SIZE OuterSize(DWORD style, DWORD ex_style) const;
+  void SetIcons();
+  void OnDpiChanged(int old_dpi) override;
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
 
@@ -82,7 +90,9 @@ class FormWindow : public Unit {
   UniqueIcon small_icon_;
   UniqueBrush background_;  // only when the colour is not the system's
   HWND focus_when_inactive_ = nullptr;
-  HFONT font_ = nullptr;  // a stock font: not owned
+  HFONT font_ = nullptr;                // set by WM_SETFONT: not owned
+  std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI
+  int dpi_ = 96;
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
 };

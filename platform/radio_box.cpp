@@ -11,7 +11,7 @@
 namespace qingwu::platform {
 
 RadioBoxUnit::RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& settings, FormWindow& form)
-    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+    : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
 bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   style |= BS_AUTORADIOBUTTON | BS_MULTILINE | WS_CLIPSIBLINGS;
@@ -29,6 +29,11 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   if (settings_.text_colour != 0x000000) ::SetWindowTheme(hwnd(), L"", L"");
   SetChecked(settings_.checked == 1);
   return true;
+}
+
+void RadioBoxUnit::OnDpiChanged(int old_dpi) {
+  Unit::OnDpiChanged(old_dpi);
+  font_.Rescale(hwnd(), settings_.font, form().dpi());
 }
 
 bool RadioBoxUnit::checked() const {

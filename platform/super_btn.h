@@ -15,6 +15,7 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
+  void OnDpiChanged(int old_dpi) override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -31,6 +32,7 @@ class SuperBtnUnit : public Unit {
   void Draw(const DRAWITEMSTRUCT& item);
   void SetLit(bool lit);
   void CreateTooltip();
+  void MakePictures();  // for the window's DPI
 
   const SuperBtnSettings& settings_;
   UnitFont font_;

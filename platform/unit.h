@@ -33,6 +33,11 @@ class Unit {
   // unit answered, with the answer in *result.
   virtual bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
+  // The window has moved to a display of another scale (form().dpi() is
+  // the new one): the unit takes its rectangle, fonts and pictures anew.
+  // The base moves and sizes the window; kinds add what they draw with.
+  virtual void OnDpiChanged(int old_dpi);
+
   // Whether the unit's kind can hold the keyboard focus.
   virtual bool CanTakeFocus() const { return false; }
 
@@ -82,6 +87,8 @@ class Unit {
 
  private:
   RECT LiveRect() const;
+  // The stored rectangle in device pixels, in the parent's client area.
+  RECT DeviceRect() const;
 
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);

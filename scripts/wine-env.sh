@@ -8,6 +8,7 @@
 #   qingwu_make_prefix "$dir"            # fresh win32 prefix, exported as WINEPREFIX
 #   qingwu_register_url_logger "$dir" 'C:\logger.exe'
 #   qingwu_locale zh                     # or en
+#   qingwu_dpi "$dir" 144                 # display scale (LogPixels), 96 = 100 %
 #   wine prog.exe
 #
 # Sourcing installs qingwu_cleanup as the EXIT trap when none is set; a script
@@ -198,6 +199,28 @@ qingwu_east_asian_fonts() {
       >/dev/null 2>&1 || return 1
   done
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+}
+
+# Sets the display scale of PREFIX to DPI (96 = 100 %): Wine takes it from the
+# two LogPixels values, read when the prefix's wineserver starts, so a running
+# one is ended first and the change is on disk before this returns.
+qingwu_dpi() {
+  local prefix dpi key
+  prefix=$(realpath -m "${1:?usage: qingwu_dpi PREFIX DPI}")
+  dpi=${2:?usage: qingwu_dpi PREFIX DPI}
+  if [[ ! $dpi =~ ^[0-9]+$ ]] || ((dpi < 96 || dpi > 480)); then
+    echo "wine-env: DPI must be a number from 96 to 480, not '$dpi'" >&2
+    return 1
+  fi
+  _qingwu_track_prefix "$prefix"
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix" timeout 10 wineserver -w 2>/dev/null || true
+  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >/dev/null 2>&1 || return 1
+  done
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix" timeout 10 wineserver -w 2>/dev/null || true
 }
 
 # zh: code page 936 through the private zh_CN.UTF-8 locale; en: C.UTF-8,
