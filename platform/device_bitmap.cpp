@@ -4,16 +4,22 @@
 
 namespace qingwu::platform {
 
-DeviceBitmap MakeDeviceBitmap(const ByteData& picture, int dpi, Colour transparent) {
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
+  return MakeDeviceBitmap(picture, {1, 1}, {1, 1}, kDefaultColour);
+}
+
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture, SIZE design, SIZE device, Colour transparent) {
   DeviceBitmap result;
   if (picture.empty()) return result;
   auto decoded = DecodePicture({picture.bytes, picture.size});
   if (!decoded) return result;
   const std::uint8_t* first = decoded->pixels.data();
   const COLORREF top_left = RGB(first[2], first[1], first[0]);
-  if (dpi != kDesignDpi) {
+  const int width = ScaleBetween(decoded->width, design.cx, device.cx);
+  const int height = ScaleBetween(decoded->height, design.cy, device.cy);
+  if (width != decoded->width || height != decoded->height) {
     const COLORREF key = transparent == kDefaultColour ? top_left : static_cast<COLORREF>(transparent);
-    decoded = Resample(*decoded, ToDevice(decoded->width, dpi), ToDevice(decoded->height, dpi), key);
+    decoded = Resample(*decoded, width, height, key);
     if (decoded->pixels.empty()) return result;
   }
 

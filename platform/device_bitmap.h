@@ -16,9 +16,12 @@ struct DeviceBitmap {
 };
 
 // Decodes picture bytes; an undecodable or empty picture gives no bitmap.
-// At another DPI than 96 the picture is scaled smoothly to match, keeping
-// the transparent colour (kDefaultColour: the top-left pixel's) exact.
-DeviceBitmap MakeDeviceBitmap(const ByteData& picture, int dpi = kDesignDpi,
-                              Colour transparent = kDefaultColour);
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture);
+
+// The same, for a unit of `design` size at 96 DPI that is `device` pixels at
+// the window's scale: the picture is scaled smoothly by the same factor, so
+// a picture that fills the unit still fills it, keeping the transparent
+// colour (kDefaultColour: the top-left pixel's) exact.
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture, SIZE design, SIZE device, Colour transparent);
 
 }  // namespace qingwu::platform

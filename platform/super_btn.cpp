@@ -54,9 +54,11 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
 }
 
 void SuperBtnUnit::MakePictures() {
-  const int dpi = form().dpi();
-  pic_out_ = MakeDeviceBitmap(settings_.pic_out, dpi, settings_.trans_color_out);
-  pic_in_ = MakeDeviceBitmap(settings_.pic_in, dpi, settings_.trans_color_in);
+  const RECT device = DeviceRect();
+  const SIZE design{entry().rect.width, entry().rect.height};
+  const SIZE size{device.right - device.left, device.bottom - device.top};
+  pic_out_ = MakeDeviceBitmap(settings_.pic_out, design, size, settings_.trans_color_out);
+  pic_in_ = MakeDeviceBitmap(settings_.pic_in, design, size, settings_.trans_color_in);
 }
 
 void SuperBtnUnit::OnDpiChanged(int old_dpi) {

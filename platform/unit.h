@@ -82,13 +82,13 @@ class Unit {
 
   void RaiseEvent(EventIndex event);
   FormWindow& form() const { return form_; }
+  // The stored rectangle at the window's scale, in the parent's client area.
+  RECT DeviceRect() const;
 
   UniqueWindow window_;
 
  private:
   RECT LiveRect() const;
-  // The stored rectangle in device pixels, in the parent's client area.
-  RECT DeviceRect() const;
 
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
