@@ -15,7 +15,8 @@
 # Builds the win32 tree if needed, measures stripped copies of both programs
 # (what ships) in build/bench/run, uses a fresh Wine prefix in
 # build/bench-prefix, a private headless display and the zh locale. The
-# figures are also written to build/bench/results.txt.
+# figures are also written to build/bench/results.txt. QINGWU_DPI measures
+# at another display scale (default 96).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -79,9 +80,11 @@ cp "$BENCH_BIN/bench_driver.exe" "$RUN/"
 
 # shellcheck source=scripts/wine-env.sh
 source "$ROOT/scripts/wine-env.sh"
-QINGWU_HEADLESS=1 qingwu_start_display
+BENCH_DPI=${QINGWU_DPI:-96}
+QINGWU_HEADLESS=1 QINGWU_SCREEN=$(qingwu_scaled_size "$BENCH_DPI") qingwu_start_display
 log "making a fresh prefix in build/bench-prefix"
 qingwu_make_prefix "$ROOT/build/bench-prefix"
+qingwu_dpi "$WINEPREFIX" "$BENCH_DPI"
 qingwu_locale zh
 
 winpath() { local p; p=$(realpath "$1"); printf 'Z:%s' "${p//\//\\}"; }

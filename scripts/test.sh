@@ -48,6 +48,9 @@ qingwu_make_prefix "$root/build/wine-e2e-prefix"
 qingwu_register_url_logger "$WINEPREFIX" "Z:${root//\//\\}\\build\\win32\\tests\\e2e\\url_logger.exe"
 ctest --preset win32 -L e2e -j1
 
+echo "== the window at other display scales (QINGWU_TEST_DPIS)"
+bash scripts/dpi-check.sh "$root/build/wine-test-prefix" ${QINGWU_TEST_DPIS:-96 120 144 192}
+
 echo "== the same window texts under an English locale (code page 1252)"
 qingwu_locale en
 (cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
