@@ -64,6 +64,7 @@ void SuperBtnUnit::MakePictures() {
 void SuperBtnUnit::OnDpiChanged(int old_dpi) {
   MakePictures();
   font_.Rescale(hwnd(), settings_.font, form().dpi());
+  if (tooltip_) ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(400, form().dpi()));
   Unit::OnDpiChanged(old_dpi);
   ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
@@ -81,7 +82,7 @@ void SuperBtnUnit::CreateTooltip() {
   tool.uId = reinterpret_cast<UINT_PTR>(hwnd());
   tool.lpszText = text.data();
   ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(400, form().dpi()));
 }
 
 void SuperBtnUnit::SetLit(bool lit) {
