@@ -23,7 +23,6 @@
 namespace qingwu::testing {
 namespace {
 
-using platform::FromDevice;
 using platform::ScaleBetween;
 using platform::ToDevice;
 
@@ -170,7 +169,6 @@ int WidthAt96(const std::wstring& text) {
 TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
   const HWND tab = Unit(ids::kTab);
   const int d = dpi();
-  const auto text_of = [](HWND hwnd) { return TextOf(hwnd); };
 
   // Tab headers: each text inside its header, all on one row inside the
   // control, and no unit of a page reaching up into them.
@@ -219,7 +217,7 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
           // the rest and centred on the box's height, as the system lays a
           // radio button out.
           const int indent = platform::SystemMetricForDpi(SM_CXMENUCHECK, d) + ToDevice(3, d);
-          const SIZE text = Measure(hwnd, text_of(hwnd), DT_WORDBREAK, width - indent);
+          const SIZE text = Measure(hwnd, TextOf(hwnd), DT_WORDBREAK, width - indent);
           const LONG top = r.top + (height - text.cy) / 2;
           blocks.push_back({entry.name,
                             {r.left + indent, top, r.left + indent + text.cx, top + text.cy},
@@ -229,7 +227,7 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
         }
         case UnitKind::kButton: {
           const int margin = ToDevice(4, d);  // the push button's edge and focus frame
-          const SIZE text = Measure(hwnd, text_of(hwnd), DT_WORDBREAK, width - 2 * margin);
+          const SIZE text = Measure(hwnd, TextOf(hwnd), DT_WORDBREAK, width - 2 * margin);
           const LONG left = r.left + (width - text.cx) / 2, top = r.top + (height - text.cy) / 2;
           blocks.push_back({entry.name,
                             {left, top, left + text.cx, top + text.cy},
