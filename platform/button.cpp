@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/form_window.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
 
 ButtonUnit::ButtonUnit(const UnitEntry& entry, const ButtonSettings& settings, FormWindow& form)
-    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+    : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
 DWORD ButtonAlignmentStyle(Choice horizontal, Choice vertical) {
   static constexpr DWORD kHorizontal[] = {BS_LEFT, BS_CENTER, BS_RIGHT};
@@ -21,6 +22,11 @@ bool ButtonUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, false)) return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   return true;
+}
+
+void ButtonUnit::OnDpiChanged(int old_dpi) {
+  Unit::OnDpiChanged(old_dpi);
+  font_.Rescale(hwnd(), settings_.font, form().dpi());
 }
 
 bool ButtonUnit::OnReflected(UINT message, WPARAM wparam, LPARAM, LRESULT*) {

@@ -1,10 +1,15 @@
 #include "platform/device_bitmap.h"
 
+#include "picture/resample.h"
 #include "platform/phase_times.h"
 
 namespace qingwu::platform {
 
 DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
+  return MakeDeviceBitmap(picture, {1, 1}, {1, 1}, kDefaultColour);
+}
+
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture, SIZE design, SIZE device, Colour transparent) {
   DeviceBitmap result;
   if (picture.empty()) return result;
   auto decoded = [&] {
@@ -12,6 +17,15 @@ DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
     return DecodePicture({picture.bytes, picture.size});
   }();
   if (!decoded) return result;
+  const std::uint8_t* first = decoded->pixels.data();
+  const COLORREF top_left = RGB(first[2], first[1], first[0]);
+  const int width = ScaleBetween(decoded->width, design.cx, device.cx);
+  const int height = ScaleBetween(decoded->height, design.cy, device.cy);
+  if (width != decoded->width || height != decoded->height) {
+    const COLORREF key = transparent == kDefaultColour ? top_left : static_cast<COLORREF>(transparent);
+    decoded = Resample(*decoded, width, height, key);
+    if (decoded->pixels.empty()) return result;
+  }
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -26,8 +40,7 @@ DeviceBitmap MakeDeviceBitmap(const ByteData& picture) {
   if (result.bitmap) {
     result.width = decoded->width;
     result.height = decoded->height;
-    const std::uint8_t* bgra = decoded->pixels.data();
-    result.top_left = RGB(bgra[2], bgra[1], bgra[0]);
+    result.top_left = top_left;
   }
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include "picture/picture_loader.h"
 #include "model/unit_table.h"
+#include "platform/geometry.h"
 #include "platform/handles.h"
 
 namespace qingwu::platform {
@@ -11,10 +12,16 @@ struct DeviceBitmap {
   UniqueBitmap bitmap;
   int width = 0;
   int height = 0;
-  COLORREF top_left = 0;  // colour of the picture's top-left pixel
+  COLORREF top_left = 0;  // colour of the picture's top-left pixel, as decoded
 };
 
 // Decodes picture bytes; an undecodable or empty picture gives no bitmap.
 DeviceBitmap MakeDeviceBitmap(const ByteData& picture);
+
+// The same, for a unit of `design` size at 96 DPI that is `device` pixels at
+// the window's scale: the picture is scaled smoothly by the same factor, so
+// a picture that fills the unit still fills it, keeping the transparent
+// colour (kDefaultColour: the top-left pixel's) exact.
+DeviceBitmap MakeDeviceBitmap(const ByteData& picture, SIZE design, SIZE device, Colour transparent);
 
 }  // namespace qingwu::platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/dpi.h"
 #include "platform/geometry.h"
 #include "platform/gdi_helpers.h"
 #include "platform/tab.h"
@@ -29,15 +30,25 @@ bool RegisterDefaultClass(WNDPROC procedure) {
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   // The program icon sits in the class, which costs less than a WM_SETICON
-  // for each icon of each window. Shared icons belong to the system, which
-  // frees them; a missing resource leaves the system's default.
+  // for each icon of each window; the class, registered once, keeps them for
+  // the life of the process. Not LR_SHARED: the system would hand out the
+  // first size loaded for the second too. A missing resource leaves the
+  // system's default.
   const HINSTANCE instance = wc.hInstance;
-  wc.hIcon = static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_SHARED));
-  wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_SHARED));
+  const auto load = [instance](int width_metric, int height_metric) {
+    return static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
+                                           ::GetSystemMetrics(width_metric),
+                                           ::GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
+  };
+  wc.hIcon = load(SM_CXICON, SM_CYICON);
+  wc.hIconSm = load(SM_CXSMICON, SM_CYSMICON);
   wc.hbrBackground = nullptr;  // WM_PAINT fills the background itself
   wc.lpszClassName = kDefaultClass;
   return ::RegisterClassExW(&wc) != 0;
 }
+
+// Longer tips wrap at this width (96-DPI pixels).
+constexpr int kTooltipWidth = 400;
 
 bool IsResizable(Choice border) {
   return border == 1 || border == 3 || border == 5;
@@ -78,11 +89,15 @@ bool FormWindow::Create(HWND owner, DWORD) {
   if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
   if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
 
+  // Made at the system's DPI, then fitted to its display's once it exists.
+  dpi_ = SystemDpi();
   const UnitRect& r = entry().rect;
-  Point origin{r.left, r.top};
+  SIZE size = OuterSize(style, ex_style);
+  size_ = size;
+  Point origin{ToDevice(r.left, dpi_), ToDevice(r.top, dpi_)};
   if (s.start_position == 1) {
     origin =
-        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), r.width, r.height);
+        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
   }
 
   const wchar_t* window_class = kDefaultClass;
@@ -93,8 +108,8 @@ bool FormWindow::Create(HWND owner, DWORD) {
     window_class = named_class.c_str();  // must already exist
   }
 
-  HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y, r.width,
-                                r.height, IsTrue(s.show_in_taskbar) ? nullptr : owner, nullptr,
+  HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y, size.cx,
+                                size.cy, IsTrue(s.show_in_taskbar) ? nullptr : owner, nullptr,
                                 ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
   window_.reset(hwnd);
@@ -110,32 +125,76 @@ bool FormWindow::Create(HWND owner, DWORD) {
     }
   }
 
+  if (const int dpi = WindowDpi(hwnd); dpi != dpi_) {
+    dpi_ = dpi;
+    size = OuterSize(style, ex_style);
+    size_ = size;
+    if (s.start_position == 1) {
+      origin =
+          CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
+    }
+  }
   // The stored size is the outer size, frame and title bar included.
   RECT outer;
   ::GetWindowRect(hwnd, &outer);
-  if (outer.right - outer.left != r.width || outer.bottom - outer.top != r.height) {
-    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy) {
+    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   MarkPhase("create the window");
-  if (s.icon.empty() && !named_class.empty()) {
-    // The program icon on a window of someone else's class (the default
-    // class carries it itself); a missing resource leaves the class's.
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    large_icon_.reset(
-        static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
-    small_icon_.reset(
-        static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
-    if (large_icon_) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_.get()));
-    if (small_icon_)
-      ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
-  }
+  // The default class carries the program icon at the system's DPI; a window
+  // of another class, or on a display of another scale, sets its own.
+  if (!named_class.empty() || dpi_ != SystemDpi()) SetIcons();
   MarkPhase("window icons");
   if (s.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
   }
-  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  gui_font_ = std::make_unique<UnitFont>(nullptr, dpi_);
+  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font_->get()), FALSE);
   return true;
+}
+
+SIZE FormWindow::OuterSize(DWORD style, DWORD ex_style) const {
+  const UnitRect& r = entry().rect;
+  // The definition's size is the outer one at 96 DPI; its client area is
+  // what scales.
+  RECT frame{};
+  AdjustWindowRectForDpi(&frame, style, ex_style, kDesignDpi);
+  RECT outer{0, 0, ToDevice(r.width - (frame.right - frame.left), dpi_),
+             ToDevice(r.height - (frame.bottom - frame.top), dpi_)};
+  AdjustWindowRectForDpi(&outer, style, ex_style, dpi_);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void FormWindow::SetIcons() {
+  if (!settings_.icon.empty()) return;
+  // The program icon at the sizes the system asks for at this DPI; a
+  // missing resource leaves the system's default. The old icons go once
+  // the window holds the new ones.
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  const auto load = [&](int width_metric, int height_metric) {
+    return UniqueIcon(static_cast<HICON>(
+        ::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, SystemMetricForDpi(width_metric, dpi_),
+                     SystemMetricForDpi(height_metric, dpi_), LR_DEFAULTCOLOR)));
+  };
+  UniqueIcon large = load(SM_CXICON, SM_CYICON);
+  UniqueIcon small = load(SM_CXSMICON, SM_CYSMICON);
+  if (large) ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
+  if (small) ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  large_icon_ = std::move(large);
+  small_icon_ = std::move(small);
+}
+
+void FormWindow::OnDpiChanged(int old_dpi) {
+  // Everything that depends on the scale, without a paint in between; the
+  // window itself has taken the system's suggested rectangle already.
+  ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
+  SetIcons();
+  gui_font_->Rescale(hwnd(), nullptr, dpi_);
+  if (tooltip_) ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
+  ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+  ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool FormWindow::Load() {
@@ -400,7 +459,7 @@ HWND FormWindow::SharedTooltip() {
       tooltip_.reset();
       return nullptr;
     }
-    ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+    ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
   }
   return tooltip_.get();
 }
@@ -473,16 +532,27 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       // bottom would fall outside the client area. A fixed window keeps
       // its own size; a resizable one may still grow to at least it.
       auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-      const UnitRect& r = entry().rect;
       if (IsResizable(settings_.border)) {
-        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, r.width);
-        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, r.height);
+        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, size_.cx);
+        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, size_.cy);
       } else {
-        info->ptMinTrackSize = info->ptMaxTrackSize = POINT{r.width, r.height};
+        info->ptMinTrackSize = info->ptMaxTrackSize = POINT{size_.cx, size_.cy};
       }
       return 0;
     }
     case WM_PAINT: Paint(self); return 0;
+    case WM_DPICHANGED: {
+      // Moved to a display of another scale: the system suggests the
+      // rectangle that keeps the window where it was at the new size.
+      const int old_dpi = dpi_;
+      dpi_ = HIWORD(wparam);
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      size_ = {suggested->right - suggested->left, suggested->bottom - suggested->top};
+      ::SetWindowPos(self, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
+      return 0;
+    }
     case WM_ACTIVATE:
       // Give the focus back to the unit that had it when the user returns.
       if (LOWORD(wparam) == WA_INACTIVE) {

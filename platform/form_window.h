@@ -12,6 +12,7 @@
 
 #include "model/event_dispatch.h"
 #include "model/unit_table.h"
+#include "platform/gdi_helpers.h"
 #include "platform/unit.h"
 
 namespace qingwu::platform {
@@ -30,6 +31,8 @@ class FormWindow : public Unit {
   bool Create(HWND owner, DWORD style) override;
 
   WindowId window_id() const { return definition_.id; }
+  // The DPI the window is laid out for: its display's, from creation on.
+  int dpi() const { return dpi_; }
   Unit* FindUnit(UnitId id);
   Unit* FindUnit(HWND hwnd);
   template <typename Fn>
@@ -80,6 +83,11 @@ class FormWindow : public Unit {
   LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint(HWND hwnd);
   void PaintClientBackground(HWND self, HDC dc) const;
+  // The outer size for the window's DPI: the definition's client area
+  // scaled, in the frame the system draws at that DPI.
+  SIZE OuterSize(DWORD style, DWORD ex_style) const;
+  void SetIcons();
+  void OnDpiChanged(int old_dpi) override;
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
   bool StepPage(int step);
@@ -97,7 +105,10 @@ class FormWindow : public Unit {
   UniqueBrush background_;  // only when the colour is not the system's
   UniqueWindow tooltip_;
   HWND focus_when_inactive_ = nullptr;
-  HFONT font_ = nullptr;  // a stock font: not owned
+  HFONT font_ = nullptr;                // set by WM_SETFONT: not owned
+  std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI
+  int dpi_ = 96;
+  SIZE size_{};  // the outer size the window keeps, for its DPI
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
   bool named_class_ = false;  // created from a class of someone else's

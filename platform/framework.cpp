@@ -10,6 +10,7 @@
 
 #include "model/event_dispatch.h"
 #include "model/platform_calls.h"
+#include "platform/dpi.h"
 #include "platform/form_window.h"
 #include "platform/phase_times.h"
 #include "platform/program.h"
@@ -110,6 +111,9 @@ void Initialise() {
   Framework& f = State();
   // The platform allocates from the process heap, through the C++ runtime;
   // nothing needs a heap of its own.
+  // Before any window: a process that declares nothing is drawn blurred,
+  // stretched as a bitmap, on a display scaled above 100 %.
+  DeclareDpiAwareness();
   {
     PhaseSpan span("OLE");
     f.ole = SUCCEEDED(::OleInitialize(nullptr));

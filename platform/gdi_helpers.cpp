@@ -1,8 +1,11 @@
 #include "platform/gdi_helpers.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/contrast.h"
+#include "platform/dpi.h"
+#include "platform/geometry.h"
 
 namespace qingwu::platform {
 
@@ -29,7 +32,7 @@ COLORREF SchemeText(Colour text, Colour background) {
   return fixed;
 }
 
-UnitFont::UnitFont(FontRecord record) {
+UnitFont::UnitFont(FontRecord record, int dpi) {
   if (record != nullptr) {
     LOGFONTA font;
     std::memcpy(&font, record, sizeof font);
@@ -40,6 +43,8 @@ UnitFont::UnitFont(FontRecord record) {
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = PROOF_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    font.lfHeight = ToDevice(font.lfHeight, dpi);
+    font.lfWidth = ToDevice(font.lfWidth, dpi);
     // The face name is GBK like every other text of the program.
     LOGFONTW wide{};
     std::memcpy(&wide, &font, offsetof(LOGFONTA, lfFaceName));
@@ -47,7 +52,20 @@ UnitFont::UnitFont(FontRecord record) {
     wide.lfFaceName[LF_FACESIZE - 1] = L'\0';
     made_.reset(::CreateFontIndirectW(&wide));
   }
-  if (!made_) stock_ = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  if (made_) return;
+  stock_ = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  if (dpi == SystemDpi()) return;
+  LOGFONTW stock{};
+  if (::GetObjectW(stock_, sizeof stock, &stock) != sizeof stock) return;
+  stock.lfHeight = ScaleBetween(stock.lfHeight, SystemDpi(), dpi);
+  stock.lfWidth = ScaleBetween(stock.lfWidth, SystemDpi(), dpi);
+  made_.reset(::CreateFontIndirectW(&stock));
+}
+
+void UnitFont::Rescale(HWND window, FontRecord record, int dpi) {
+  UnitFont next(record, dpi);
+  if (window) ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+  *this = std::move(next);
 }
 
 }  // namespace qingwu::platform

@@ -27,11 +27,17 @@ COLORREF SchemeBackground(Colour background);
 COLORREF SchemeText(Colour text, Colour background);
 
 // A font made from a record, or the stock DEFAULT_GUI_FONT when the record is
-// empty or the font cannot be made. Owns the font only when it made it.
+// empty or the font cannot be made, for a window at `dpi`. The record is in
+// 96-DPI pixels; the stock font is made for the system's DPI, and a copy of
+// it scaled stands in at any other. Owns the font only when it made it.
 class UnitFont {
  public:
-  explicit UnitFont(FontRecord record);
+  UnitFont(FontRecord record, int dpi);
   HFONT get() const { return made_ ? made_.get() : stock_; }
+
+  // Makes the font for another DPI and hands it to `window`; the old one
+  // goes only once the window no longer uses it.
+  void Rescale(HWND window, FontRecord record, int dpi);
 
  private:
   UniqueFont made_;

@@ -14,7 +14,7 @@
 namespace qingwu::platform {
 
 RadioBoxUnit::RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& settings, FormWindow& form)
-    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+    : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
 bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   style |= BS_AUTORADIOBUTTON | BS_MULTILINE | WS_CLIPSIBLINGS;
@@ -37,6 +37,11 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
 
 void RadioBoxUnit::ResolveColours() {
   background_.reset(::CreateSolidBrush(SchemeBackground(settings_.background_colour)));
+}
+
+void RadioBoxUnit::OnDpiChanged(int old_dpi) {
+  Unit::OnDpiChanged(old_dpi);
+  font_.Rescale(hwnd(), settings_.font, form().dpi());
 }
 
 bool RadioBoxUnit::checked() const {

@@ -11,6 +11,7 @@ class RadioBoxUnit : public Unit {
   RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
+  void OnDpiChanged(int old_dpi) override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 

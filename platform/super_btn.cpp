@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/form_window.h"
+#include "platform/geometry.h"
 #include "platform/phase_times.h"
 #include "platform/text.h"
 
@@ -14,23 +15,24 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
   ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 }
 
-// One line of an edge, one pixel wide.
+// One line of an edge.
 void Line(HDC dc, int left, int top, int right, int bottom, int colour_index) {
   FillSolid(dc, RECT{left, top, right, bottom}, ::GetSysColor(colour_index));
 }
 
-// A 1-pixel edge: top and left in one colour, bottom and right in another.
-void Edge(HDC dc, const RECT& r, int top_left, int bottom_right) {
-  Line(dc, r.left, r.top, r.right - 1, r.top + 1, top_left);
-  Line(dc, r.left, r.top, r.left + 1, r.bottom - 1, top_left);
-  Line(dc, r.left, r.bottom - 1, r.right, r.bottom, bottom_right);
-  Line(dc, r.right - 1, r.top, r.right, r.bottom, bottom_right);
+// An edge `w` pixels wide (1 at 96 DPI): top and left in one colour, bottom
+// and right in another.
+void Edge(HDC dc, const RECT& r, int w, int top_left, int bottom_right) {
+  Line(dc, r.left, r.top, r.right - w, r.top + w, top_left);
+  Line(dc, r.left, r.top, r.left + w, r.bottom - w, top_left);
+  Line(dc, r.left, r.bottom - w, r.right, r.bottom, bottom_right);
+  Line(dc, r.right - w, r.top, r.right, r.bottom, bottom_right);
 }
 
 }  // namespace
 
 SuperBtnUnit::SuperBtnUnit(const UnitEntry& entry, const SuperBtnSettings& settings, FormWindow& form)
-    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+    : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
 // The tool goes with the form's tooltip control, which the form destroys
 // right after its units.
@@ -38,8 +40,7 @@ SuperBtnUnit::~SuperBtnUnit() = default;
 
 bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   ResolveColours();
-  pic_out_ = MakeDeviceBitmap(settings_.pic_out);
-  pic_in_ = MakeDeviceBitmap(settings_.pic_in);
+  MakePictures();
 
   // The window text is not drawn (the button paints itself); it names the
   // button for screen readers, so a picture-only button takes its tooltip.
@@ -52,6 +53,21 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
     return AddTool();
   }
   return true;
+}
+
+void SuperBtnUnit::MakePictures() {
+  const RECT device = DeviceRect();
+  const SIZE design{entry().rect.width, entry().rect.height};
+  const SIZE size{device.right - device.left, device.bottom - device.top};
+  pic_out_ = MakeDeviceBitmap(settings_.pic_out, design, size, settings_.trans_color_out);
+  pic_in_ = MakeDeviceBitmap(settings_.pic_in, design, size, settings_.trans_color_in);
+}
+
+void SuperBtnUnit::OnDpiChanged(int old_dpi) {
+  MakePictures();
+  font_.Rescale(hwnd(), settings_.font, form().dpi());
+  Unit::OnDpiChanged(old_dpi);
+  ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 // A button whose tooltip control cannot be made is not made either.
@@ -136,6 +152,7 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   const bool focused = (item.itemState & ODS_FOCUS) != 0;
   const bool raised = settings_.btn_style == kRaised;
   const bool lit = lit_ && !raised;
+  const int line = LineWidth(form().dpi());  // of edges, frames and the pressed shift
 
   // Painted off-screen and copied in one go, so a press does not flicker.
   UniqueMemoryDc dc(::CreateCompatibleDC(item.hDC));
@@ -145,28 +162,28 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
 
   if (raised && focused) {
     FillSolid(dc.get(), rect, SchemeText(0x000000, settings_.bk_color_focus));  // black, or the scheme's text
-    ::InflateRect(&rect, -1, -1);
+    ::InflateRect(&rect, -line, -line);
   }
   FillSolid(dc.get(), rect, (lit || pressed) ? bk_in_ : focused ? bk_focus_ : bk_out_);
 
   if (raised) {
     if (pressed) {
-      Edge(dc.get(), rect, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
+      Edge(dc.get(), rect, line, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
     } else {
-      Edge(dc.get(), rect, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+      Edge(dc.get(), rect, line, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
       RECT inner = rect;
-      ::InflateRect(&inner, -1, -1);
-      Edge(dc.get(), inner, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+      ::InflateRect(&inner, -line, -line);
+      Edge(dc.get(), inner, line, COLOR_3DLIGHT, COLOR_BTNSHADOW);
     }
   } else if (IsTrue(settings_.draw_border)) {
     if (pressed) {
-      Edge(dc.get(), rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+      Edge(dc.get(), rect, line, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     } else if (lit) {
-      Edge(dc.get(), rect, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+      Edge(dc.get(), rect, line, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
     }
   }
 
-  const int shift = pressed ? 1 : 0;  // pressed content moves right and down
+  const int shift = pressed ? line : 0;  // pressed content moves right and down
   const DeviceBitmap& picture = (lit || pressed) && pic_in_.bitmap ? pic_in_ : pic_out_;
   const bool has_caption = settings_.caption && *settings_.caption;
   RECT text_area{shift, shift, width + shift, height + shift};
@@ -208,10 +225,15 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   }
 
   if (focused && (raised || IsTrue(settings_.draw_focus))) {
-    RECT focus{3, 3, width - 3, height - 3};
+    const int inset = ToDevice(3, form().dpi());
+    RECT focus{inset, inset, width - inset, height - inset};
     ::SetTextColor(dc.get(), RGB(0, 0, 0));
     ::SetBkColor(dc.get(), RGB(255, 255, 255));
-    ::DrawFocusRect(dc.get(), &focus);
+    // A dotted line one pixel wide; as wide as an edge, drawn inwards.
+    for (int i = 0; i < line; ++i) {
+      ::DrawFocusRect(dc.get(), &focus);
+      ::InflateRect(&focus, -1, -1);
+    }
   }
   ::BitBlt(item.hDC, whole.left, whole.top, width, height, dc.get(), 0, 0, SRCCOPY);
 }

@@ -15,6 +15,7 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
+  void OnDpiChanged(int old_dpi) override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -34,6 +35,7 @@ class SuperBtnUnit : public Unit {
   // The background colours from the system's; again after it changes them.
   void ResolveColours();
   bool AddTool();
+  void MakePictures();  // for the window's DPI
 
   const SuperBtnSettings& settings_;
   UnitFont font_;

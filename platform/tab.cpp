@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "platform/form_window.h"
+#include "platform/geometry.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
 
 TabUnit::TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form)
-    : Unit(entry, form), settings_(settings), font_(settings.font) {}
+    : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
 bool TabUnit::Create(HWND parent, DWORD style) {
   static constexpr DWORD kPlacement[] = {0, TCS_BOTTOM, TCS_VERTICAL, TCS_VERTICAL | TCS_RIGHT};
@@ -21,6 +22,7 @@ bool TabUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild(0, WC_TABCONTROLW, L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, true))
     return false;
   ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (form().dpi() != kDesignDpi) ScalePadding();
 
   int index = 0;
   for (Text caption : settings_.pages) {
@@ -35,6 +37,19 @@ bool TabUnit::Create(HWND parent, DWORD style) {
     ::SendMessageW(hwnd(), TCM_SETCURSEL, page, 0);
   }
   return true;
+}
+
+void TabUnit::ScalePadding() {
+  // The control's own room around a header's text is fixed in pixels.
+  constexpr int kPaddingX = 6, kPaddingY = 3;  // its default, at 96 DPI
+  const int dpi = form().dpi();
+  ::SendMessageW(hwnd(), TCM_SETPADDING, 0, MAKELPARAM(ToDevice(kPaddingX, dpi), ToDevice(kPaddingY, dpi)));
+}
+
+void TabUnit::OnDpiChanged(int old_dpi) {
+  ScalePadding();  // before the font, which lays the headers out again
+  font_.Rescale(hwnd(), settings_.font, form().dpi());
+  Unit::OnDpiChanged(old_dpi);
 }
 
 int TabUnit::current_page() const {

@@ -12,6 +12,7 @@ class TabUnit : public Unit {
   TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
+  void OnDpiChanged(int old_dpi) override;
   void OnWindowUp() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
@@ -34,6 +35,7 @@ class TabUnit : public Unit {
 
  private:
   void ApplyPage(int page);
+  void ScalePadding();
 
   const TabSettings& settings_;
   UnitFont font_;

@@ -16,7 +16,7 @@ TransLabelUnit::TransLabelUnit(const UnitEntry& entry, const TransLabelSettings&
     : Unit(entry, form),
       settings_(settings),
       caption_(settings.caption ? settings.caption : ""),
-      font_(settings.font) {
+      font_(settings.font, form.dpi()) {
   settings_.caption = nullptr;  // caption_ holds it
 }
 
@@ -26,6 +26,12 @@ bool TransLabelUnit::Create(HWND parent, DWORD style) {
   const OwnClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
   return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(caption_.c_str()).c_str(),
                         style | WS_CLIPSIBLINGS, parent);
+}
+
+void TransLabelUnit::OnDpiChanged(int old_dpi) {
+  // The new font first: the move repaints the label.
+  font_.Rescale(nullptr, settings_.font, form().dpi());
+  Unit::OnDpiChanged(old_dpi);
 }
 
 bool TransLabelUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM lparam, LRESULT* result) {

@@ -14,6 +14,7 @@ class TransLabelUnit : public Unit {
   TransLabelUnit(const UnitEntry& entry, const TransLabelSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
+  void OnDpiChanged(int old_dpi) override;
 
  protected:
   PropertyValue ReadOwn(PropertyIndex property) override;

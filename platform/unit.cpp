@@ -1,6 +1,7 @@
 #include "platform/unit.h"
 
 #include "platform/form_window.h"
+#include "platform/geometry.h"
 #include "platform/phase_times.h"
 
 namespace qingwu::platform {
@@ -53,9 +54,10 @@ bool Unit::ForgetAtDestroy(UniqueWindow& owned) {
 
 bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
                        HWND parent, bool subclass) {
-  const UnitRect& r = entry_.rect;
-  window_.reset(::CreateWindowExW(ex_style, window_class, text, style | WS_CHILD, r.left, r.top, r.width,
-                                  r.height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  const RECT r = DeviceRect();
+  window_.reset(::CreateWindowExW(ex_style, window_class, text, style | WS_CHILD, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, parent, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr));
   if (!window_) return false;
   visible_ = entry_.visible;
   if (!subclass) return true;
@@ -107,9 +109,9 @@ bool Unit::CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar
     wc.lpszClassName = own_class.name;
     if (!::RegisterClassExW(&wc)) return false;
   }
-  const UnitRect& r = entry_.rect;
-  window_.reset(::CreateWindowExW(ex_style, own_class.name, text, style | WS_CHILD, r.left, r.top, r.width,
-                                  r.height, parent, nullptr, instance, this));
+  const RECT r = DeviceRect();
+  window_.reset(::CreateWindowExW(ex_style, own_class.name, text, style | WS_CHILD, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, parent, nullptr, instance, this));
   visible_ = entry_.visible;
   return static_cast<bool>(window_);
 }
@@ -150,15 +152,39 @@ void Unit::ShowWindowNoActivate(bool show) {
   if (window_) ::ShowWindow(window_.get(), show ? SW_SHOWNA : SW_HIDE);
 }
 
+RECT Unit::DeviceRect() const {
+  const UnitRect& r = entry_.rect;
+  const Box box = ScaleBox({r.left, r.top, r.width, r.height}, kDesignDpi, form_.dpi());
+  return {box.left, box.top, box.left + box.width, box.top + box.height};
+}
+
 RECT Unit::LiveRect() const {
-  // Relative to the parent's client area (for a top-level window, to the screen).
+  // Relative to the parent's client area (for a top-level window, to the
+  // screen), in the definition's 96-DPI units: handlers see the same
+  // geometry at every display scale.
   RECT rect{};
   if (!window_) return rect;
   ::GetWindowRect(window_.get(), &rect);
   if (HWND parent = ::GetAncestor(window_.get(), GA_PARENT); parent && parent != ::GetDesktopWindow()) {
     ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
   }
-  return rect;
+  const int dpi = form_.dpi();
+  return {FromDevice(rect.left, dpi), FromDevice(rect.top, dpi), FromDevice(rect.right, dpi),
+          FromDevice(rect.bottom, dpi)};
+}
+
+void Unit::OnDpiChanged(int old_dpi) {
+  if (!window_) return;
+  RECT rect;
+  ::GetWindowRect(window_.get(), &rect);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window_.get()), reinterpret_cast<POINT*>(&rect), 2);
+  // Back to 96-DPI units first, which is exact, so that a window that has
+  // been through several scales lies where one change would have put it.
+  const Box design =
+      ScaleBox({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}, old_dpi, kDesignDpi);
+  const Box box = ScaleBox(design, kDesignDpi, form_.dpi());
+  ::SetWindowPos(window_.get(), nullptr, box.left, box.top, box.width, box.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 PropertyValue Unit::Read(PropertyIndex property) {
@@ -183,7 +209,9 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
     const RECT r = LiveRect();
     std::int32_t next[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     next[property] = value.AsInteger();
-    ::SetWindowPos(window_.get(), nullptr, next[0], next[1], next[2], next[3], SWP_NOZORDER | SWP_NOACTIVATE);
+    const Box box = ScaleBox({next[0], next[1], next[2], next[3]}, kDesignDpi, form_.dpi());
+    ::SetWindowPos(window_.get(), nullptr, box.left, box.top, box.width, box.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   switch (property) {

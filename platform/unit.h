@@ -44,6 +44,11 @@ class Unit {
   // unit answered, with the answer in *result.
   virtual bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
+  // The window has moved to a display of another scale (form().dpi() is
+  // the new one): the unit takes its rectangle, fonts and pictures anew.
+  // The base moves and sizes the window; kinds add what they draw with.
+  virtual void OnDpiChanged(int old_dpi);
+
   // Whether the unit's kind can hold the keyboard focus.
   virtual bool CanTakeFocus() const { return false; }
 
@@ -93,6 +98,8 @@ class Unit {
 
   void RaiseEvent(EventIndex event);
   FormWindow& form() const { return form_; }
+  // The stored rectangle at the window's scale, in the parent's client area.
+  RECT DeviceRect() const;
 
   // Makes `owned` (a window the unit owns besides its own, e.g. a tooltip)
   // forget its handle when the system destroys that window. False when the

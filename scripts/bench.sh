@@ -17,14 +17,15 @@
 # (what ships) in build/bench/run, with a fresh Wine prefix in
 # build/bench-prefix, a private headless display and the zh locale. The
 # figures are also written to build/bench/results.txt, the screenshots of
-# both windows and their difference to build/bench/shots.
+# both windows and their difference to build/bench/shots. The scale comes
+# from --dpi, else QINGWU_DPI (default 96).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RUNS=25
 CLICKS=1000
 PHASE_RUNS=15
-DPI=96
+DPI=${QINGWU_DPI:-96}
 REPRO=0
 while (($#)); do
   case $1 in
@@ -78,20 +79,11 @@ fi
 
 # shellcheck source=scripts/wine-env.sh
 source "$ROOT/scripts/wine-env.sh"
-QINGWU_HEADLESS=1 qingwu_start_display
+QINGWU_HEADLESS=1 QINGWU_SCREEN=$(qingwu_scaled_size "$DPI") qingwu_start_display
 log "making a fresh prefix in build/bench-prefix"
 qingwu_make_prefix "$ROOT/build/bench-prefix"
+qingwu_dpi "$WINEPREFIX" "$DPI"
 qingwu_locale zh
-if [[ $DPI != 96 ]]; then
-  log "setting the prefix to $DPI DPI"
-  for key in 'HKCU\Control Panel\Desktop' \
-    'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1
-  done
-  # The prefix's processes read the DPI when they start.
-  wineserver -k 2>/dev/null || true
-  wineserver -w
-fi
 
 winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
 

@@ -4,6 +4,8 @@
 # session in the user's display, headless in a private Xvfb, inside a Wine
 # virtual desktop so that the window has its title bar; a screenshot is
 # saved to build/run-screenshot.png. Ends when the program ends.
+# QINGWU_DPI sets the display scale of the prefix (96 = 100 %, 144 = 150 %);
+# headless, the private screen grows with it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -16,6 +18,8 @@ cmake --build --preset win32 -j"$(nproc)" --target qingwu
 source scripts/wine-env.sh
 headless=0
 if [[ ${QINGWU_HEADLESS:-} == 1 || -z ${DISPLAY:-} ]]; then headless=1; fi
+dpi=${QINGWU_DPI:-96}
+if ((headless)); then export QINGWU_SCREEN=${QINGWU_SCREEN:-$(qingwu_scaled_size "$dpi")}; fi
 qingwu_start_display
 prefix="$root/build/wine-run-prefix"
 if [[ -f $prefix/system.reg ]]; then
@@ -24,7 +28,8 @@ if [[ -f $prefix/system.reg ]]; then
 else
   qingwu_make_prefix "$prefix"
 fi
-if ((headless)); then qingwu_virtual_desktop "$prefix"; fi
+if ((headless)); then qingwu_virtual_desktop "$prefix" "$QINGWU_SCREEN"; fi
+qingwu_dpi "$prefix" "$dpi"
 qingwu_locale zh
 
 wine build/win32/qingwu.exe &

@@ -48,6 +48,8 @@ lane_in_process() {
   qingwu_colour_scheme "$WINEPREFIX" high-contrast
   (cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='ColourScheme.*')
   qingwu_colour_scheme "$WINEPREFIX" restore
+  # The window at other display scales (QINGWU_TEST_DPIS); leaves the prefix at 96.
+  bash scripts/dpi-check.sh "$WINEPREFIX" ${QINGWU_TEST_DPIS:-96 120 144 192}
   # The pages as an English Windows with East Asian fonts shows them.
   qingwu_locale en
   qingwu_east_asian_fonts "$WINEPREFIX"

@@ -11,6 +11,8 @@
 #   qingwu_register_url_logger "$dir" 'C:\logger.exe'
 #   qingwu_locale zh                     # or en
 #   qingwu_colour_scheme "$dir" high-contrast   # scheme at start; `restore` undoes it
+#   qingwu_dpi "$dir" 144                 # display scale (LogPixels), 96 = 100 %
+#   qingwu_scaled_size 144               # 1536x1152: the screen for that scale
 #   wine prog.exe
 #
 # Sourcing installs qingwu_cleanup as the EXIT trap when none is set; a script
@@ -28,8 +30,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win32
 
 # Starts a private Xvfb when QINGWU_HEADLESS=1 or there is no DISPLAY, and
-# exports DISPLAY; otherwise keeps the user's display. QINGWU_XVFB_DEPTH sets
-# its bits per pixel (24 unless given; 16 shows a 16-bit colour session).
+# exports DISPLAY; otherwise keeps the user's display. Its screen is
+# QINGWU_SCREEN pixels (default 1024x768) of QINGWU_XVFB_DEPTH bits per pixel
+# (24 unless given; 16 shows a 16-bit colour session).
 qingwu_start_display() {
   if [[ ${QINGWU_HEADLESS:-} != 1 && -n ${DISPLAY:-} ]]; then
     return 0
@@ -41,7 +44,7 @@ qingwu_start_display() {
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/qingwu-xvfb.XXXXXX")
   # -displayfd lets the server pick a free display number itself, so parallel
   # runs cannot race for the same one; it writes the number once it listens.
-  Xvfb -displayfd 3 -screen 0 "1024x768x${QINGWU_XVFB_DEPTH:-24}" -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 "${QINGWU_SCREEN:-1024x768}x${QINGWU_XVFB_DEPTH:-24}" -nolisten tcp \
     3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
   QINGWU_XVFB_PID=$!
   local i n=
@@ -277,6 +280,39 @@ qingwu_east_asian_fonts() {
       >/dev/null 2>&1 || return 1
   done
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+}
+
+# Sets the display scale of PREFIX to DPI (96 = 100 %): Wine takes it from the
+# two LogPixels values, read when the prefix's wineserver starts, so a running
+# one is ended first and the change is on disk before this returns. A prefix
+# already at DPI is left alone (a fresh one is at 96).
+qingwu_dpi() {
+  local prefix dpi key
+  prefix=$(realpath -m "${1:?usage: qingwu_dpi PREFIX DPI}")
+  dpi=${2:?usage: qingwu_dpi PREFIX DPI}
+  if [[ ! $dpi =~ ^[0-9]+$ ]] || ((dpi < 96 || dpi > 480)); then
+    echo "wine-env: DPI must be a number from 96 to 480, not '$dpi'" >&2
+    return 1
+  fi
+  _qingwu_track_prefix "$prefix"
+  if [[ $(cat "$prefix/.qingwu-dpi" 2>/dev/null || echo 96) == "$dpi" ]]; then
+    return 0
+  fi
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix" timeout 10 wineserver -w 2>/dev/null || true
+  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >/dev/null 2>&1 || return 1
+  done
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix" timeout 10 wineserver -w 2>/dev/null || true
+  echo "$dpi" >"$prefix/.qingwu-dpi"
+}
+
+# A 1024 x 768 screen at 100 %, as large as a display of DPI holds it.
+qingwu_scaled_size() {
+  local dpi=${1:?usage: qingwu_scaled_size DPI}
+  echo "$((1024 * dpi / 96))x$((768 * dpi / 96))"
 }
 
 # zh: code page 936 through the private zh_CN.UTF-8 locale; en: C.UTF-8,

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Checks that a built executable is a 32-bit GUI program that imports only
-Windows system DLLs, so it runs from a bare copy on any Windows.
+Windows system DLLs, so it runs from a bare copy on any Windows, and none of
+the functions that newer systems alone have (the program looks those up at
+run time, so that it still loads from Vista on).
 
     check_imports.py EXE...
 """
@@ -12,6 +14,14 @@ import pefile
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "uxtheme.dll",
     "ole32.dll", "shell32.dll", "msvcrt.dll", "advapi32.dll",
+}
+
+# Display-scale calls of Windows 8.1 and 10: an import of any of them would
+# keep the program from loading on Vista and 7.
+RUN_TIME_ONLY = {
+    "SetProcessDpiAwarenessContext", "SetProcessDpiAwareness", "GetDpiForWindow",
+    "AdjustWindowRectExForDpi", "GetSystemMetricsForDpi", "SystemParametersInfoForDpi",
+    "GetDpiForMonitor", "GetThreadDpiAwarenessContext", "EnableNonClientDpiScaling",
 }
 
 
@@ -30,6 +40,11 @@ def check(path):
     for dll in imports:
         if dll not in SYSTEM_DLLS:
             problems.append("imports %s, which is not a system DLL" % dll)
+    for entry in pe.DIRECTORY_ENTRY_IMPORT:
+        for symbol in entry.imports:
+            name = symbol.name.decode() if symbol.name else ""
+            if name in RUN_TIME_ONLY:
+                problems.append("imports %s from %s, which Windows 7 lacks" % (name, entry.dll.decode()))
     print("%s imports: %s" % (path, ", ".join(imports)))
     return problems
 

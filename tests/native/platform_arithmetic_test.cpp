@@ -44,6 +44,42 @@ TEST(ContrastRatio, TellsReadableTextColoursFromUnreadableOnes) {
   EXPECT_DOUBLE_EQ(ContrastRatio(0x0000FF, 0xF5F5F5), ContrastRatio(0xF5F5F5, 0x0000FF));
 }
 
+TEST(DisplayScale, RoundsHalfAwayFromZeroAndComesBack) {
+  struct Case {
+    int value, dpi, device;
+  };
+  const Case cases[] = {
+      {1, 96, 1},      {1, 120, 1},      // 1.25
+      {1, 144, 2},     {3, 144, 5},      // 1.5 and 4.5 round up
+      {-12, 144, -18}, {-11, 144, -17},  // font heights: -16.5 rounds away from zero
+      {495, 120, 619}, {489, 192, 978}, {0, 192, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToDevice(c.value, c.dpi), c.device) << c.value << " at " << c.dpi;
+  }
+  // Property reads give back what the definition or a write set, at every scale.
+  for (int dpi : {96, 120, 144, 168, 192, 240}) {
+    for (int value = -600; value <= 600; ++value) {
+      ASSERT_EQ(FromDevice(ToDevice(value, dpi), dpi), value) << value << " at " << dpi;
+    }
+  }
+  EXPECT_EQ(LineWidth(96), 1);
+  EXPECT_EQ(LineWidth(120), 1);
+  EXPECT_EQ(LineWidth(144), 2);
+  EXPECT_EQ(LineWidth(72), 1);
+}
+
+TEST(DisplayScale, BoxesThatTouchStillTouch) {
+  // Two boxes side by side, as 单选框1 and 单选框2 lie one above the other.
+  const Box upper{8, 32, 456, 33}, lower{8, 65, 456, 32};
+  for (int dpi : {120, 144, 168, 192}) {
+    const Box a = ScaleBox(upper, 96, dpi), b = ScaleBox(lower, 96, dpi);
+    EXPECT_EQ(a.top + a.height, b.top) << dpi;
+    EXPECT_EQ(ScaleBox(a, dpi, 96), upper) << dpi;
+  }
+  EXPECT_EQ(ScaleBox(upper, 96, 96), upper);
+}
+
 TEST(FatalErrorText, LaysOutMessageAndNumbers) {
   // "运行时出错!" CR LF, then the message line, then the numbers.
   EXPECT_EQ(ComposeFatalErrorText({.message = "载入窗口模板数据段出错!", .first = 0, .second = 0}),

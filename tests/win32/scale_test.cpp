@@ -1,0 +1,414 @@
+// The window at the display's scale, whatever it is: run once per DPI (the
+// prefix's LogPixels), at 96 with the other in-process tests. Sizes, texts
+// against unit rectangles, icons, the image button's picture, and moves to a
+// display of another scale.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/price_table.h"
+#include "forms/main_window.h"
+#include "loaded_window.h"
+#include "picture/picture_loader.h"
+#include "platform/dpi.h"
+#include "platform/gdi_helpers.h"
+#include "platform/geometry.h"
+#include "platform/text.h"
+
+namespace qingwu::testing {
+namespace {
+
+// A label text in the program's own encoding, for failure messages beside
+// the units' names.
+std::string InGbk(const std::wstring& text) {
+  const int size =
+      ::WideCharToMultiByte(platform::kGbkCodePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string gbk(size > 0 ? size - 1 : 0, '\0');
+  ::WideCharToMultiByte(platform::kGbkCodePage, 0, text.c_str(), -1, gbk.data(), size, nullptr, nullptr);
+  return gbk;
+}
+
+using platform::ScaleBetween;
+using platform::ToDevice;
+
+// The client area the definition's 495 x 398 outer size leaves under Wine at
+// 96 DPI: 3-pixel borders and a 22-pixel title bar.
+constexpr SIZE kClientAt96{489, 373};
+
+int ScreenDpi() {
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+LONG FontHeight(HFONT font) {
+  LOGFONTW log{};
+  ::GetObjectW(font, sizeof log, &log);
+  return log.lfHeight;
+}
+
+SIZE IconSize(HWND window, WPARAM which) {
+  // The window's own icon, else its class's, as the system shows them.
+  auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
+  if (!icon)
+    icon = reinterpret_cast<HICON>(::GetClassLongPtrW(window, which == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+  ICONINFO info{};
+  if (!icon || !::GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask) ::DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+RECT ToRect(const platform::Box& b) {
+  return {b.left, b.top, b.left + b.width, b.top + b.height};
+}
+
+std::string Describe(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+class Scale : public LoadedWindow {
+ protected:
+  int dpi() const { return form_->dpi(); }
+
+  void SwitchPage(int page) {
+    const HWND tab = Unit(ids::kTab);
+    ::SendMessageW(tab, TCM_SETCURSEL, page, 0);
+    NMHDR notify{tab, 0, static_cast<UINT>(TCN_SELCHANGE)};
+    ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  }
+
+  // Every unit at its stored rectangle scaled to `at`, and read back through
+  // the window model in the definition's units.
+  void ExpectUnitsAt(int at) {
+    for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
+      SCOPED_TRACE(entry.name);
+      const UnitRect& r = entry.rect;
+      const RECT expected = ToRect(platform::ScaleBox({r.left, r.top, r.width, r.height}, 96, at));
+      const RECT live = RectInParent(Unit(entry.id));
+      EXPECT_TRUE(::EqualRect(&live, &expected)) << Describe(live) << " not " << Describe(expected);
+      platform::Unit* unit = form_->FindUnit(entry.id);
+      EXPECT_EQ(unit->Read(kLeft).AsInteger(), r.left);
+      EXPECT_EQ(unit->Read(kTop).AsInteger(), r.top);
+      EXPECT_EQ(unit->Read(kWidth).AsInteger(), r.width);
+      EXPECT_EQ(unit->Read(kHeight).AsInteger(), r.height);
+    }
+  }
+
+  void ExpectIconsFor(int at) {
+    const SIZE big = IconSize(Main(), ICON_BIG), small = IconSize(Main(), ICON_SMALL);
+    EXPECT_EQ(big.cx, platform::SystemMetricForDpi(SM_CXICON, at));
+    EXPECT_EQ(big.cy, platform::SystemMetricForDpi(SM_CYICON, at));
+    EXPECT_EQ(small.cx, platform::SystemMetricForDpi(SM_CXSMICON, at));
+    EXPECT_EQ(small.cy, platform::SystemMetricForDpi(SM_CYSMICON, at));
+  }
+
+  // What the system's stock GUI font is at `at`: it is made for the
+  // system's DPI.
+  LONG GuiFontHeightAt(int at) const {
+    return ScaleBetween(FontHeight(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))), ScreenDpi(), at);
+  }
+};
+
+TEST_F(Scale, WindowIsPerMonitorAwareAndSizedForTheDisplay) {
+  using GetContext = HANDLE(WINAPI*)();
+  using AwarenessOf = int(WINAPI*)(HANDLE);
+  const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  auto get_context = reinterpret_cast<GetContext>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  auto awareness_of = reinterpret_cast<AwarenessOf>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  ASSERT_TRUE(get_context && awareness_of);
+  EXPECT_EQ(awareness_of(get_context()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+
+  EXPECT_EQ(dpi(), ScreenDpi());
+  RECT client;
+  ::GetClientRect(Main(), &client);
+  EXPECT_NEAR(client.right, kClientAt96.cx * dpi() / 96.0, 1.0) << dpi();
+  EXPECT_NEAR(client.bottom, kClientAt96.cy * dpi() / 96.0, 1.0) << dpi();
+  RECT outer;
+  ::GetWindowRect(Main(), &outer);
+  EXPECT_EQ(outer.left, (::GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2) << "centred";
+  EXPECT_EQ(outer.top, (::GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+
+  ExpectUnitsAt(dpi());
+  ExpectIconsFor(dpi());
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
+            GuiFontHeightAt(dpi()));
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kOrderButton), WM_GETFONT, 0, 0))),
+            ToDevice(-12, dpi()))
+      << "宋体 -12 at 96 DPI";
+}
+
+// A text as the unit lays it out, in its parent's client coordinates.
+struct TextBlock {
+  std::string what;
+  RECT block;  // where the text lies
+  RECT room;   // what it must stay inside: the unit, less its margins
+  HWND unit;   // siblings of this unit must not cover the text
+};
+
+SIZE Measure(HWND unit, const std::wstring& text, UINT format, int width) {
+  const HDC dc = ::GetDC(unit);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, width, 0};
+  ::DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(unit, dc);
+  return {r.right, r.bottom};
+}
+
+// A text's width in the label's font as it is at 96 DPI.
+int WidthAt96(const std::wstring& text) {
+  const platform::UnitFont font(nullptr, 96);
+  const HDC dc = ::GetDC(nullptr);
+  const HGDIOBJ old = ::SelectObject(dc, font.get());
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
+  const HWND tab = Unit(ids::kTab);
+  const int d = dpi();
+
+  // Tab headers: each text inside its header, all on one row inside the
+  // control, and no unit of a page reaching up into them.
+  const int count = static_cast<int>(::SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+  RECT tab_client;
+  ::GetClientRect(tab, &tab_client);
+  LONG headers_bottom = 0;
+  EXPECT_EQ(::SendMessageW(tab, TCM_GETROWCOUNT, 0, 0), 1);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE("tab header " + std::to_string(i));
+    wchar_t caption[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption;
+    item.cchTextMax = 64;
+    ::SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    RECT header;
+    ::SendMessageW(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&header));
+    const SIZE text = Measure(tab, caption, DT_SINGLELINE, 0);
+    EXPECT_LE(text.cx, header.right - header.left - 2 * ToDevice(3, d)) << Describe(header);
+    EXPECT_LE(text.cy, header.bottom - header.top);
+    EXPECT_LE(header.right, tab_client.right);
+    headers_bottom = std::max(headers_bottom, header.bottom);
+  }
+
+  std::vector<std::wstring> label_texts = {platform::Widen(kResetPrice)};
+  for (int page = 0; page < kPageCount; ++page) {
+    for (const OfferPrice& offer : PricesOfPage(page)) label_texts.push_back(platform::Widen(offer.price));
+  }
+
+  for (int page = 0; page < kPageCount; ++page) {
+    SwitchPage(page);
+    SCOPED_TRACE("page " + std::to_string(page));
+    std::vector<TextBlock> blocks;
+    std::vector<HWND> page_units;
+
+    for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
+      const HWND hwnd = Unit(entry.id);
+      if (!::IsWindowVisible(hwnd)) continue;
+      const RECT r = RectInParent(hwnd);
+      const int width = r.right - r.left, height = r.bottom - r.top;
+      if (entry.parent == ids::kTab) page_units.push_back(hwnd);
+      switch (entry.kind()) {
+        case UnitKind::kRadioBox: {
+          // The box, then half a character's room, then the text wrapped in
+          // the rest and centred on the box's height, as the system lays a
+          // radio button out.
+          const int indent = platform::SystemMetricForDpi(SM_CXMENUCHECK, d) + ToDevice(3, d);
+          const SIZE text = Measure(hwnd, TextOf(hwnd), DT_WORDBREAK, width - indent);
+          const LONG top = r.top + (height - text.cy) / 2;
+          blocks.push_back({entry.name,
+                            {r.left + indent, top, r.left + indent + text.cx, top + text.cy},
+                            {r.left + indent, r.top, r.right, r.bottom},
+                            hwnd});
+          break;
+        }
+        case UnitKind::kButton: {
+          const int margin = ToDevice(4, d);  // the push button's edge and focus frame
+          const SIZE text = Measure(hwnd, TextOf(hwnd), DT_WORDBREAK, width - 2 * margin);
+          const LONG left = r.left + (width - text.cx) / 2, top = r.top + (height - text.cy) / 2;
+          blocks.push_back({entry.name,
+                            {left, top, left + text.cx, top + text.cy},
+                            {r.left + margin, r.top + margin, r.right - margin, r.bottom - margin},
+                            hwnd});
+          break;
+        }
+        case UnitKind::kSuperBtn: {
+          const std::wstring caption =
+              platform::Widen(std::get<const SuperBtnSettings*>(entry.settings)->caption);
+          if (caption.empty()) break;
+          const int edge = 2 * platform::LineWidth(d);  // the raised style's two edges
+          const SIZE text = Measure(hwnd, caption, DT_WORDBREAK | DT_CENTER, width);
+          const LONG left = r.left + (width - text.cx) / 2, top = r.top + (height - text.cy) / 2;
+          blocks.push_back({entry.name,
+                            {left, top, left + text.cx, top + text.cy},
+                            {r.left + edge, r.top + edge, r.right - edge, r.bottom - edge},
+                            hwnd});
+          break;
+        }
+        case UnitKind::kTransLabel:
+          // Each text the label can show, on one line at its top left. Some
+          // of the monthly packages' prices are wider than the label at
+          // 96 DPI already; those are the definition's, and left out.
+          for (const std::wstring& text : label_texts) {
+            if (WidthAt96(text) > entry.rect.width) continue;
+            const SIZE size = Measure(hwnd, text, DT_SINGLELINE, 0);
+            blocks.push_back({std::string(entry.name) + " " + InGbk(text),
+                              {r.left, r.top, r.left + size.cx, r.top + size.cy},
+                              r,
+                              hwnd});
+          }
+          break;
+        default: break;
+      }
+    }
+
+    for (const TextBlock& b : blocks) {
+      SCOPED_TRACE(b.what);
+      RECT inside;
+      ::IntersectRect(&inside, &b.block, &b.room);
+      EXPECT_TRUE(::EqualRect(&inside, &b.block))
+          << "clipped: " << Describe(b.block) << " in " << Describe(b.room);
+      const HWND parent = ::GetParent(b.unit);
+      if (parent == tab) {
+        EXPECT_GE(b.block.top, headers_bottom) << "under the tab headers";
+      }
+      for (const UnitEntry& other : MainWindowDefinition().units.subspan(1)) {
+        const HWND sibling = Unit(other.id);
+        if (sibling == b.unit || ::GetParent(sibling) != parent || !::IsWindowVisible(sibling)) continue;
+        const RECT rect = RectInParent(sibling);
+        RECT overlap;
+        EXPECT_FALSE(::IntersectRect(&overlap, &rect, &b.block)) << "covered by " << other.name;
+      }
+    }
+    for (HWND unit : page_units) {
+      EXPECT_GE(RectInParent(unit).top, headers_bottom) << "a page unit reaches into the tab headers";
+    }
+  }
+}
+
+TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
+  const UnitEntry* chat = nullptr;
+  for (const UnitEntry& entry : MainWindowDefinition().units) {
+    if (entry.id == ids::kChatButton) chat = &entry;
+  }
+  ASSERT_NE(chat, nullptr);
+  const ByteData& bytes = std::get<const SuperBtnSettings*>(chat->settings)->pic_out;
+  const auto picture = DecodePicture({bytes.bytes, bytes.size});
+  ASSERT_TRUE(picture);
+  const std::uint8_t* p = picture->pixels.data();
+  const COLORREF key = RGB(p[2], p[1], p[0]);
+  // Where the picture is not transparent, at 96 DPI.
+  RECT ink{picture->width, picture->height, 0, 0};
+  for (int y = 0; y < picture->height; ++y) {
+    for (int x = 0; x < picture->width; ++x) {
+      const std::uint8_t* q = &picture->pixels[(static_cast<std::size_t>(y) * picture->width + x) * 4];
+      if (RGB(q[2], q[1], q[0]) == key) continue;
+      ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+             std::max<LONG>(ink.bottom, y + 1)};
+    }
+  }
+
+  const HWND button = Unit(ids::kChatButton);
+  ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client;
+  ::GetClientRect(button, &client);
+  const HDC dc = ::GetDC(button);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);  // the flat button's background
+  RECT drawn{client.right, client.bottom, 0, 0};
+  int keyed = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      const COLORREF c = ::GetPixel(dc, x, y);
+      keyed += c == key;
+      if (c == face) continue;
+      drawn = {std::min<LONG>(drawn.left, x), std::min<LONG>(drawn.top, y),
+               std::max<LONG>(drawn.right, x + 1), std::max<LONG>(drawn.bottom, y + 1)};
+    }
+  }
+  const POINT corners[] = {
+      {0, 0}, {client.right - 1, 0}, {0, client.bottom - 1}, {client.right - 1, client.bottom - 1}};
+  for (const POINT& corner : corners) {
+    EXPECT_EQ(::GetPixel(dc, corner.x, corner.y), face)
+        << "transparent corner " << corner.x << "," << corner.y;
+  }
+  ::ReleaseDC(button, dc);
+  EXPECT_EQ(keyed, 0) << "the transparent colour shows";
+  // The picture fills the button as it does at 96 DPI.
+  EXPECT_NEAR(drawn.right - drawn.left, ScaleBetween(ink.right - ink.left, chat->rect.width, client.right), 1)
+      << Describe(drawn);
+  EXPECT_NEAR(drawn.bottom - drawn.top, ScaleBetween(ink.bottom - ink.top, chat->rect.height, client.bottom),
+              1)
+      << Describe(drawn);
+}
+
+TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
+  const int home = dpi();
+  // Another scale whose window still fits the test display.
+  const int away = home == 96 ? 144 : 96;
+  RECT start;
+  ::GetWindowRect(Main(), &start);
+  const auto move_to = [&](int to, bool pump = true) {
+    // What the system suggests: the same place, the size scaled.
+    RECT now;
+    ::GetWindowRect(Main(), &now);
+    RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, to, dpi()),
+                   now.top + MulDiv(now.bottom - now.top, to, dpi())};
+    ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    if (pump) PumpMessages();
+    return suggested;
+  };
+
+  const RECT suggested = move_to(away);
+  EXPECT_EQ(dpi(), away);
+  RECT outer;
+  ::GetWindowRect(Main(), &outer);
+  EXPECT_TRUE(::EqualRect(&outer, &suggested)) << Describe(outer) << " not " << Describe(suggested);
+  ExpectUnitsAt(away);
+  ExpectIconsFor(away);
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
+            GuiFontHeightAt(away));
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Main(), WM_GETFONT, 0, 0))),
+            GuiFontHeightAt(away));
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kChatButton), WM_GETFONT, 0, 0))),
+            ToDevice(-12, away));
+  // Writes are in the definition's units too.
+  platform::Unit* label = form_->FindUnit(ids::kPriceLabel);
+  label->Write(kLeft, PropertyValue::Integer(10));
+  EXPECT_EQ(RectInParent(Unit(ids::kPriceLabel)).left, ToDevice(10, away));
+  EXPECT_EQ(label->Read(kLeft).AsInteger(), 10);
+  label->Write(kLeft, PropertyValue::Integer(8));
+
+  // Back and forth: every font, icon and picture of the old scale is freed.
+  move_to(home);
+  const platform::LiveHandles settled = platform::CountLiveHandles();
+  for (int i = 0; i < 100; ++i) move_to(i % 2 ? home : away, false);  // painted once, after
+  PumpMessages();
+  const platform::LiveHandles after = platform::CountLiveHandles();
+  EXPECT_EQ(after.gdi, settled.gdi);
+  EXPECT_EQ(after.user, settled.user);
+  EXPECT_EQ(dpi(), home);
+  ExpectUnitsAt(home);
+  ExpectIconsFor(home);
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0)),
+            ::GetStockObject(DEFAULT_GUI_FONT))
+      << "the stock font again at the system's DPI";
+}
+
+}  // namespace
+}  // namespace qingwu::testing
