@@ -1,7 +1,6 @@
 #include "platform/shell.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -9,7 +8,13 @@ namespace qingwu::platform {
 namespace {
 
 void CallShell(void* owner, const char* verb, const char* file) {
-  ::ShellExecuteA(static_cast<HWND>(owner), verb, file, nullptr, nullptr, SW_SHOWNORMAL);
+  // shell32 is loaded at the first link, not at start: it and what it pulls
+  // in cost every start some milliseconds for a call most runs never make.
+  // A known DLL, so it comes from the system folder; it stays loaded.
+  using ShellExecuteCall = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+  static const auto shell_execute = reinterpret_cast<ShellExecuteCall>(
+      reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryW(L"shell32.dll"), "ShellExecuteA")));
+  if (shell_execute) shell_execute(static_cast<HWND>(owner), verb, file, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 ShellOpen g_open = &CallShell;
