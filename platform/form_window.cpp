@@ -27,10 +27,6 @@ bool IsResizable(Choice border) {
   return border == 1 || border == 3 || border == 5;
 }
 
-bool HasModifier() {
-  return (::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000;
-}
-
 }  // namespace
 
 FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HWND owner)
@@ -369,7 +365,7 @@ bool FormWindow::PreTranslate(const MSG& msg) {
     case VK_NEXT:
     case VK_PRIOR:
       // The keyboard is in use: from now on the focus must show.
-      if ((msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) || (::GetKeyState(VK_CONTROL) & 0x8000)) {
+      if ((msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) || KeyDown(VK_CONTROL)) {
         ShowKeyboardCues();
       }
       break;
@@ -379,22 +375,21 @@ bool FormWindow::PreTranslate(const MSG& msg) {
   switch (msg.wParam) {
     case VK_ESCAPE:
       // No unit of this program claims Esc for itself.
-      if (IsTrue(settings_.esc_closes) && !HasModifier()) {
+      if (IsTrue(settings_.esc_closes) && !ModifierDown()) {
         ::SendMessageW(hwnd(), WM_CLOSE, 0, 0);
         return true;
       }
       return false;
     case VK_TAB: {
-      if (::GetKeyState(VK_MENU) & 0x8000) return false;
-      const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-      if (::GetKeyState(VK_CONTROL) & 0x8000) return StepPage(shift ? -1 : 1);
+      if (KeyDown(VK_MENU)) return false;
+      const bool shift = KeyDown(VK_SHIFT);
+      if (KeyDown(VK_CONTROL)) return StepPage(shift ? -1 : 1);
       return MoveFocusByTab(shift);
     }
     case VK_NEXT:
     case VK_PRIOR:
       // Ctrl+PgDn / Ctrl+PgUp, as in every property sheet.
-      if (!(::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000) ||
-          (::GetKeyState(VK_SHIFT) & 0x8000)) {
+      if (!KeyDown(VK_CONTROL) || KeyDown(VK_MENU) || KeyDown(VK_SHIFT)) {
         return false;
       }
       return StepPage(msg.wParam == VK_NEXT ? 1 : -1);

@@ -17,6 +17,15 @@
 
 namespace qingwu::platform {
 
+// Whether `key` was down when the message being handled was sent.
+inline bool KeyDown(int key) {
+  return (::GetKeyState(key) & 0x8000) != 0;
+}
+// Ctrl, Shift or Alt: a key with one of them held means something else.
+inline bool ModifierDown() {
+  return KeyDown(VK_CONTROL) || KeyDown(VK_SHIFT) || KeyDown(VK_MENU);
+}
+
 class FormWindow : public Unit {
  public:
   // `owner` is the platform's hidden window, used when the window must not

@@ -164,9 +164,7 @@ bool RadioBoxUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
     case WM_KEYDOWN: {
-      const bool modifier =
-          ((::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;
-      if (modifier) return false;
+      if (ModifierDown()) return false;
       if (wparam == VK_UP || wparam == VK_LEFT || wparam == VK_DOWN || wparam == VK_RIGHT) {
         MoveByArrow(wparam == VK_DOWN || wparam == VK_RIGHT);
         *result = 0;
