@@ -184,12 +184,8 @@ bool FormWindow::Load() {
   }
   MarkPhase("create the 23 units");
 
-  // Into their parents; a tab control shows only its first page's children.
+  // A tab control shows only its first page's children.
   for (auto& unit : units_) {
-    if (unit->entry().parent != kNoParent) {
-      const HWND parent = FindUnit(unit->entry().parent)->hwnd();
-      if (::GetParent(unit->hwnd()) != parent) ::SetParent(unit->hwnd(), parent);
-    }
     const auto children = unit->entry().children;
     auto first_separator = std::find(children.begin(), children.end(), kPageSeparator);
     for (auto it = first_separator; it != children.end(); ++it) {
