@@ -158,10 +158,9 @@ LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   if (message != WM_NCDESTROY) return answered ? result : PassOn(window, message, wparam, lparam);
   // The window's last message: it loses its hook and the unit forgets the
   // handle, which the system may give to another window.
-  const WNDPROC base = base_proc_;
   switch (hook_) {
     case Hook::kWindowProc:
-      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
       [[fallthrough]];
     case Hook::kOwnClass: ::SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
     case Hook::kSubclass: ::RemoveWindowSubclass(window, &Unit::SubclassHook, kSubclassId); break;
