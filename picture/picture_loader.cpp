@@ -220,19 +220,26 @@ void BlendOverWhite(std::vector<std::uint8_t>& pixels) {
   }
 }
 
+// Frees what libpng holds for an image on every way out of the decode.
+struct PngImage {
+  png_image image;
+  PngImage() {
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+  }
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+};
+
 std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
   if (!PngChunksComplete(bytes)) return std::nullopt;
 
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
+  PngImage png;
+  png_image& image = png.image;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
   if (!SizeAcceptable(image.width, image.height) ||
       !PngCouldHoldRows(bytes.size(), image.width, image.height)) {
-    png_image_free(&image);
     return std::nullopt;
   }
   image.format = PNG_FORMAT_BGRA;
@@ -241,17 +248,12 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
   try {
     picture.pixels.resize(PNG_IMAGE_SIZE(image));
   } catch (const std::bad_alloc&) {
-    png_image_free(&image);
     return std::nullopt;
   }
   const auto stride = static_cast<png_int_32>(image.width * 4);
-  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), stride, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
+  if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), stride, nullptr)) return std::nullopt;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
-  png_image_free(&image);
   BlendOverWhite(picture.pixels);
   return picture;
 }

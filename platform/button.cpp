@@ -19,9 +19,11 @@ DWORD ButtonAlignmentStyle(Choice horizontal, Choice vertical) {
 bool ButtonUnit::Create(HWND parent, DWORD style) {
   style |= (settings_.button_type == 1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_MULTILINE | WS_CLIPSIBLINGS;
   style |= ButtonAlignmentStyle(settings_.horizontal_alignment, settings_.vertical_alignment);
-  if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, false)) return false;
-  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  return true;
+  return CreateChild({.window_class = L"BUTTON",
+                      .text = Widen(settings_.caption).c_str(),
+                      .style = style,
+                      .parent = parent,
+                      .font = font_.get()});
 }
 
 void ButtonUnit::OnDpiChanged(int old_dpi) {

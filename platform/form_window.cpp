@@ -16,46 +16,15 @@ namespace qingwu::platform {
 namespace {
 
 constexpr wchar_t kDefaultClass[] = L"QingwuForm";
-constexpr UINT_PTR kNamedClassSubclass = 1;
 
 // The window kind raises three load events once its units are up.
 constexpr EventIndex kLoadEvents[] = {0, 1, 2};
-
-bool RegisterDefaultClass(WNDPROC procedure) {
-  WNDCLASSEXW wc{sizeof wc};
-  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), kDefaultClass, &wc)) return true;
-  wc = {sizeof wc};
-  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  // The program icon sits in the class, which costs less than a WM_SETICON
-  // for each icon of each window; the class, registered once, keeps them for
-  // the life of the process. Not LR_SHARED: the system would hand out the
-  // first size loaded for the second too. A missing resource leaves the
-  // system's default.
-  const HINSTANCE instance = wc.hInstance;
-  const auto load = [instance](int width_metric, int height_metric) {
-    return static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
-                                           ::GetSystemMetrics(width_metric),
-                                           ::GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
-  };
-  wc.hIcon = load(SM_CXICON, SM_CYICON);
-  wc.hIconSm = load(SM_CXSMICON, SM_CYSMICON);
-  wc.hbrBackground = nullptr;  // WM_PAINT fills the background itself
-  wc.lpszClassName = kDefaultClass;
-  return ::RegisterClassExW(&wc) != 0;
-}
 
 // Longer tips wrap at this width (96-DPI pixels).
 constexpr int kTooltipWidth = 400;
 
 bool IsResizable(Choice border) {
   return border == 1 || border == 3 || border == 5;
-}
-
-bool HasModifier() {
-  return (::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000;
 }
 
 }  // namespace
@@ -73,7 +42,7 @@ FormWindow::~FormWindow() {
   Destroy();
 }
 
-bool FormWindow::Create(HWND owner, DWORD) {
+bool FormWindow::Create(HWND, DWORD) {
   const WindowSettings& s = settings_;
   const std::wstring title = Widen(s.title);
 
@@ -103,27 +72,23 @@ bool FormWindow::Create(HWND owner, DWORD) {
   const wchar_t* window_class = kDefaultClass;
   std::wstring named_class = Widen(s.window_class_name);
   if (named_class.empty()) {
-    if (!RegisterDefaultClass(&FormWindow::WindowProc)) return false;
+    // WM_PAINT fills the background itself.
+    if (!RegisterWindowClass(
+            {.name = kDefaultClass, .style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, .program_icon = true})) {
+      return false;
+    }
   } else {
     window_class = named_class.c_str();  // must already exist
   }
 
-  HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y, size.cx,
-                                size.cy, IsTrue(s.show_in_taskbar) ? nullptr : owner, nullptr,
-                                ::GetModuleHandleW(nullptr), this);
+  // The default class binds the window at WM_NCCREATE. A class of someone
+  // else's is hooked once the window exists: its messages pass us first
+  // from here on, and what we do not handle goes on to its own procedure.
+  const HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y,
+                                      size.cx, size.cy, IsTrue(s.show_in_taskbar) ? nullptr : owner_, nullptr,
+                                      ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
-  window_.reset(hwnd);
-  if (!named_class.empty()) {
-    // A class of someone else's: its messages pass us first from here on,
-    // and what we do not handle goes on to the class's own procedure.
-    named_class_ = true;
-    if (!Subclass(hwnd, &FormWindow::NamedClassProc, kNamedClassSubclass,
-                  reinterpret_cast<DWORD_PTR>(this))) {
-      named_class_ = false;
-      window_.reset();
-      return false;
-    }
-  }
+  if (!named_class.empty() && !Bind(hwnd, Hook::kSubclass)) return false;
 
   if (const int dpi = WindowDpi(hwnd); dpi != dpi_) {
     dpi_ = dpi;
@@ -200,7 +165,7 @@ void FormWindow::OnDpiChanged(int old_dpi) {
 bool FormWindow::Load() {
   const auto entries = definition_.units;
   dispatcher_.Suspend();
-  if (!Create(owner_, 0)) return false;
+  if (!Create(nullptr, 0)) return false;
 
   // Units are created from the last list entry back to the second. A unit
   // whose container already exists is created inside it: moving a window
@@ -219,12 +184,8 @@ bool FormWindow::Load() {
   }
   MarkPhase("create the 23 units");
 
-  // Into their parents; a tab control shows only its first page's children.
+  // A tab control shows only its first page's children.
   for (auto& unit : units_) {
-    if (unit->entry().parent != kNoParent) {
-      const HWND parent = FindUnit(unit->entry().parent)->hwnd();
-      if (::GetParent(unit->hwnd()) != parent) ::SetParent(unit->hwnd(), parent);
-    }
     const auto children = unit->entry().children;
     auto first_separator = std::find(children.begin(), children.end(), kPageSeparator);
     for (auto it = first_separator; it != children.end(); ++it) {
@@ -400,7 +361,7 @@ bool FormWindow::PreTranslate(const MSG& msg) {
     case VK_NEXT:
     case VK_PRIOR:
       // The keyboard is in use: from now on the focus must show.
-      if ((msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) || (::GetKeyState(VK_CONTROL) & 0x8000)) {
+      if ((msg.wParam != VK_NEXT && msg.wParam != VK_PRIOR) || KeyDown(VK_CONTROL)) {
         ShowKeyboardCues();
       }
       break;
@@ -410,22 +371,21 @@ bool FormWindow::PreTranslate(const MSG& msg) {
   switch (msg.wParam) {
     case VK_ESCAPE:
       // No unit of this program claims Esc for itself.
-      if (IsTrue(settings_.esc_closes) && !HasModifier()) {
+      if (IsTrue(settings_.esc_closes) && !ModifierDown()) {
         ::SendMessageW(hwnd(), WM_CLOSE, 0, 0);
         return true;
       }
       return false;
     case VK_TAB: {
-      if (::GetKeyState(VK_MENU) & 0x8000) return false;
-      const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-      if (::GetKeyState(VK_CONTROL) & 0x8000) return StepPage(shift ? -1 : 1);
+      if (KeyDown(VK_MENU)) return false;
+      const bool shift = KeyDown(VK_SHIFT);
+      if (KeyDown(VK_CONTROL)) return StepPage(shift ? -1 : 1);
       return MoveFocusByTab(shift);
     }
     case VK_NEXT:
     case VK_PRIOR:
       // Ctrl+PgDn / Ctrl+PgUp, as in every property sheet.
-      if (!(::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_MENU) & 0x8000) ||
-          (::GetKeyState(VK_SHIFT) & 0x8000)) {
+      if (!KeyDown(VK_CONTROL) || KeyDown(VK_MENU) || KeyDown(VK_SHIFT)) {
         return false;
       }
       return StepPage(msg.wParam == VK_NEXT ? 1 : -1);
@@ -485,31 +445,9 @@ void FormWindow::DestroyUnits() {
   units_.clear();
 }
 
-LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  // Bind the object to its window as early as the system allows.
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(hwnd, message, wparam, lparam);
-  return self->HandleMessage(hwnd, message, wparam, lparam);
-}
-
-LRESULT CALLBACK FormWindow::NamedClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                            DWORD_PTR data) {
-  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, &FormWindow::NamedClassProc, kNamedClassSubclass);
-  return reinterpret_cast<FormWindow*>(data)->HandleMessage(hwnd, message, wparam, lparam);
-}
-
-LRESULT FormWindow::Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
-  return named_class_ ? ::DefSubclassProc(self, message, wparam, lparam)
-                      : ::DefWindowProcW(self, message, wparam, lparam);
-}
-
-LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam) {
-  LRESULT result = 0;
-  if (ReflectToUnit(message, wparam, lparam, &result)) return result;
+bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (ReflectToUnit(message, wparam, lparam, result)) return true;
+  const HWND self = hwnd();
   switch (message) {
     case WM_ERASEBKGND:
       // Inside our own paint the fill comes with the rest, without flicker.
@@ -517,15 +455,16 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       // its rounded corners (DrawThemeParentBackground) sends this and then
       // WM_PRINTCLIENT with its own DC.
       if (!in_paint_) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
-      return 1;
+      *result = 1;
+      return true;
     case WM_PRINTCLIENT:
       if (lparam & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
-      return 0;
+      return true;
     case WM_SETFONT:
       // DefWindowProc keeps no font; the window's font is asked for by units.
       font_ = reinterpret_cast<HFONT>(wparam);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+      return true;
+    case WM_GETFONT: *result = reinterpret_cast<LRESULT>(font_); return true;
     case WM_GETMINMAXINFO: {
       // The system clamps a window to the screen unless it says its size
       // itself: on a screen smaller than the window, the units at the
@@ -538,9 +477,9 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       } else {
         info->ptMinTrackSize = info->ptMaxTrackSize = POINT{size_.cx, size_.cy};
       }
-      return 0;
+      return true;
     }
-    case WM_PAINT: Paint(self); return 0;
+    case WM_PAINT: Paint(self); return true;
     case WM_DPICHANGED: {
       // Moved to a display of another scale: the system suggests the
       // rectangle that keeps the window where it was at the new size.
@@ -551,7 +490,7 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       ::SetWindowPos(self, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
-      return 0;
+      return true;
     }
     case WM_ACTIVATE:
       // Give the focus back to the unit that had it when the user returns.
@@ -560,7 +499,7 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
         focus_when_inactive_ = ::IsChild(self, focus) ? focus : nullptr;
       } else if (focus_when_inactive_ && ::IsWindow(focus_when_inactive_) && !HIWORD(wparam)) {
         ::SetFocus(focus_when_inactive_);
-        return 0;
+        return true;
       }
       break;
     case WM_SYSCOLORCHANGE:
@@ -578,16 +517,12 @@ LRESULT FormWindow::HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM
       DestroyUnits();
       tooltip_.reset();  // gone already when the system destroyed it as an owned window
       break;
-    case WM_NCDESTROY: {
-      if (!named_class_) ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
-      window_.forget();
-      const LRESULT r = Default(self, message, wparam, lparam);
-      if (on_destroyed_) on_destroyed_(this);  // may delete this
-      return r;
-    }
+    case WM_NCDESTROY:
+      if (on_destroyed_) on_destroyed_(this);
+      break;
     default: break;
   }
-  return Default(self, message, wparam, lparam);
+  return false;
 }
 
 }  // namespace qingwu::platform

@@ -17,6 +17,15 @@
 
 namespace qingwu::platform {
 
+// Whether `key` was down when the message being handled was sent.
+inline bool KeyDown(int key) {
+  return (::GetKeyState(key) & 0x8000) != 0;
+}
+// Ctrl, Shift or Alt: a key with one of them held means something else.
+inline bool ModifierDown() {
+  return KeyDown(VK_CONTROL) || KeyDown(VK_SHIFT) || KeyDown(VK_MENU);
+}
+
 class FormWindow : public Unit {
  public:
   // `owner` is the platform's hidden window, used when the window must not
@@ -28,7 +37,9 @@ class FormWindow : public Unit {
   // the process to report it, when the window or a unit cannot be made.
   bool Load();
 
-  bool Create(HWND owner, DWORD style) override;
+  // A top-level window has no parent: `parent` is unused, the owner is the
+  // one given above. Load calls this.
+  bool Create(HWND parent, DWORD style) override;
 
   WindowId window_id() const { return definition_.id; }
   // The DPI the window is laid out for: its display's, from creation on.
@@ -71,16 +82,13 @@ class FormWindow : public Unit {
   // The name of the unit that could not be created, for the error report.
   const char* failed_unit_name() const { return failed_unit_name_; }
 
-  // Called by the framework when the window has been destroyed.
+  // Called at the window's WM_NCDESTROY. The object outlives its window:
+  // whoever made it (the framework, a test) deletes it, never its window
+  // procedure.
   void SetDestroyedCallback(void (*callback)(FormWindow*)) { on_destroyed_ = callback; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK NamedClassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-  // What the window does with a message it does not handle: the default
-  // class's DefWindowProc, or a named class's own procedure.
-  LRESULT Default(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT HandleMessage(HWND self, UINT message, WPARAM wparam, LPARAM lparam);
+  bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Paint(HWND hwnd);
   void PaintClientBackground(HWND self, HDC dc) const;
   // The outer size for the window's DPI: the definition's client area
@@ -111,8 +119,7 @@ class FormWindow : public Unit {
   SIZE size_{};  // the outer size the window keeps, for its DPI
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
-  bool named_class_ = false;  // created from a class of someone else's
-  bool in_paint_ = false;     // inside WM_PAINT's BeginPaint
+  bool in_paint_ = false;  // inside WM_PAINT's BeginPaint
 };
 
 }  // namespace qingwu::platform

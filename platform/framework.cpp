@@ -50,6 +50,11 @@ class Framework final : public PlatformCalls {
   bool ole = false;
   UniqueWindow owner;
   std::vector<Definition> definitions;
+  // Who owns a window: LoadWindow creates the FormWindow here, and it
+  // stays here until ReleaseResources, at shutdown or a fatal error. The
+  // system window may go long before (the user closes it: WM_CLOSE,
+  // DestroyWindow); the object then only has no handle, and lookups skip it.
+  // Nothing deletes it from inside its own window procedure.
   std::vector<std::unique_ptr<FormWindow>> loaded;
   bool loop_running = false;
   int quit_code = 0;
@@ -60,13 +65,13 @@ Framework& State() {
   return framework;
 }
 
+// The window's last message: the loop ends when no other window is left.
+// The object itself stays in `loaded` (see there).
 void OnWindowDestroyed(FormWindow* window) {
   Framework& f = State();
-  auto it = std::find_if(f.loaded.begin(), f.loaded.end(), [window](auto& w) { return w.get() == window; });
-  if (it == f.loaded.end()) return;
-  std::unique_ptr<FormWindow> gone = std::move(*it);
-  f.loaded.erase(it);
-  if (f.loaded.empty() && f.loop_running) ::PostQuitMessage(0);
+  const bool others = std::any_of(f.loaded.begin(), f.loaded.end(),
+                                  [window](auto& w) { return w.get() != window && w->hwnd(); });
+  if (!others && f.loop_running) ::PostQuitMessage(0);
 }
 
 void SetCurrentDirectoryToProgramFolder() {
@@ -80,11 +85,7 @@ void SetCurrentDirectoryToProgramFolder() {
 }
 
 HWND CreateOwnerWindow() {
-  WNDCLASSEXW wc{sizeof wc};
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = kOwnerClass;
-  ::RegisterClassExW(&wc);
+  RegisterWindowClass({.name = kOwnerClass, .procedure = ::DefWindowProcW});
   return ::CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                            ::GetModuleHandleW(nullptr), nullptr);
 }
@@ -102,7 +103,7 @@ void ReleaseResources() {
 
 FormWindow* FindLoadedWindow(WindowId window) {
   for (auto& form : State().loaded) {
-    if (form->window_id() == window) return form.get();
+    if (form->window_id() == window && form->hwnd()) return form.get();
   }
   return nullptr;
 }
@@ -164,7 +165,7 @@ void LoadWindow(WindowId window) {
 void RunMessageLoop() {
   Framework& f = State();
   f.loop_running = true;
-  if (f.loaded.empty()) return;
+  if (std::none_of(f.loaded.begin(), f.loaded.end(), [](auto& w) { return w->hwnd() != nullptr; })) return;
   MSG msg;
   BOOL got;
   for (;;) {

@@ -52,17 +52,17 @@ bool PicBoxUnit::Create(HWND parent, DWORD style) {
   }
   background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
   picture_ = MakeDeviceBitmap(settings_.picture);
-  const OwnClass own_class{kClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
-                           static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH))};
+  const WindowClass own_class{kClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                              static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH))};
   return CreateOwnChild(own_class, ex_style, L"", style | WS_CLIPSIBLINGS, parent);
 }
 
-bool PicBoxUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+bool PicBoxUnit::OnMessage(UINT message, WPARAM, LPARAM, LRESULT* result) {
   switch (message) {
     case WM_ERASEBKGND:
       *result = 1;  // the paint fills the background
       return true;
-    case WM_PAINT: Paint(hwnd); return true;
+    case WM_PAINT: Paint(hwnd()); return true;
     default: return false;
   }
 }

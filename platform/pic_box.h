@@ -16,7 +16,7 @@ class PicBoxUnit : public Unit {
   bool has_picture() const { return static_cast<bool>(picture_.bitmap); }
 
  private:
-  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Paint(HWND hwnd);
 
   const PicBoxSettings& settings_;

@@ -22,9 +22,14 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
   if (IsTrue(settings_.push_like)) style |= BS_PUSHLIKE;
   if (IsTrue(settings_.flat)) style |= BS_FLAT;
   if (IsTrue(settings_.text_on_left)) style |= BS_LEFTTEXT;
-  if (!CreateChild(0, L"BUTTON", Widen(settings_.caption).c_str(), style, parent, true)) return false;
-
-  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (!CreateChild({.window_class = L"BUTTON",
+                    .text = Widen(settings_.caption).c_str(),
+                    .style = style,
+                    .parent = parent,
+                    .font = font_.get(),
+                    .subclass = true})) {
+    return false;
+  }
   ResolveColours();
   // A new button is unchecked; each BM_SETCHECK on an automatic radio button
   // also rewrites its style, so only the checked box gets one.
@@ -154,14 +159,12 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
   }
 }
 
-bool RadioBoxUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool RadioBoxUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
     case WM_KEYDOWN: {
-      const bool modifier =
-          ((::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;
-      if (modifier) return false;
+      if (ModifierDown()) return false;
       if (wparam == VK_UP || wparam == VK_LEFT || wparam == VK_DOWN || wparam == VK_RIGHT) {
         MoveByArrow(wparam == VK_DOWN || wparam == VK_RIGHT);
         *result = 0;

@@ -21,7 +21,7 @@ class RadioBoxUnit : public Unit {
  protected:
   PropertyValue ReadOwn(PropertyIndex property) override;
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
-  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
   void MoveByArrow(bool forward);

@@ -46,8 +46,14 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   // button for screen readers, so a picture-only button takes its tooltip.
   const Text name = (settings_.caption && *settings_.caption) ? settings_.caption : settings_.tool_tip;
   style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
-  if (!CreateChild(0, L"BUTTON", Widen(name).c_str(), style, parent, true)) return false;
-  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (!CreateChild({.window_class = L"BUTTON",
+                    .text = Widen(name).c_str(),
+                    .style = style,
+                    .parent = parent,
+                    .font = font_.get(),
+                    .subclass = true})) {
+    return false;
+  }
   if (settings_.tool_tip && *settings_.tool_tip) {
     PhaseSpan span("tooltips");
     return AddTool();
@@ -97,7 +103,7 @@ void SuperBtnUnit::SetLit(bool lit) {
   ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-bool SuperBtnUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
     // As the message was taken from the queue: the tooltip reads the
     // cursor position (screen coordinates) and the time from it.

@@ -27,7 +27,7 @@ class SuperBtnUnit : public Unit {
   static constexpr Choice kRaised = 1;
 
  protected:
-  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
   void Draw(const DRAWITEMSTRUCT& item);

@@ -19,9 +19,13 @@ bool TabUnit::Create(HWND parent, DWORD style) {
     style |= kPlacement[settings_.tab_placement];
   if (IsTrue(settings_.multi_line_tabs)) style |= TCS_MULTILINE;
   // Clipping the page's units keeps page switches from flickering.
-  if (!CreateChild(0, WC_TABCONTROLW, L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, true))
+  if (!CreateChild({.window_class = WC_TABCONTROLW,
+                    .style = style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                    .parent = parent,
+                    .font = font_.get(),
+                    .subclass = true})) {
     return false;
-  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  }
   if (form().dpi() != kDesignDpi) ScalePadding();
 
   int index = 0;
@@ -126,7 +130,7 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
   }
 }
 
-bool TabUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   // The units on the pages are children of the tab control; their colour
   // requests and notifications go back to them.
   return form().ReflectToUnit(message, wparam, lparam, result);

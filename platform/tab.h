@@ -31,7 +31,7 @@ class TabUnit : public Unit {
  protected:
   PropertyValue ReadOwn(PropertyIndex property) override;
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
-  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
   void ApplyPage(int page);

@@ -23,7 +23,7 @@ TransLabelUnit::TransLabelUnit(const UnitEntry& entry, const TransLabelSettings&
 bool TransLabelUnit::Create(HWND parent, DWORD style) {
   // Erasing paints nothing; WS_EX_TRANSPARENT: what lies beneath is painted
   // first and shows through.
-  const OwnClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
+  const WindowClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
   return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(caption_.c_str()).c_str(),
                         style | WS_CLIPSIBLINGS, parent);
 }
@@ -34,9 +34,9 @@ void TransLabelUnit::OnDpiChanged(int old_dpi) {
   Unit::OnDpiChanged(old_dpi);
 }
 
-bool TransLabelUnit::OnMessage(HWND hwnd, UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
+bool TransLabelUnit::OnMessage(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
   switch (message) {
-    case WM_PAINT: Paint(hwnd); return true;
+    case WM_PAINT: Paint(hwnd()); return true;
     case WM_WINDOWPOSCHANGED: {
       // Moved or resized: draw again over what now lies beneath.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);

@@ -21,7 +21,7 @@ class TransLabelUnit : public Unit {
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
 
  private:
-  bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Paint(HWND hwnd);
   void DrawCaption(HDC dc, const RECT& client);
   // Restores what lies under the label, then draws the caption over it, at

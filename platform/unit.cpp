@@ -24,6 +24,34 @@ LRESULT CALLBACK ForgetAtDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPA
 
 }  // namespace
 
+bool RegisterWindowClass(const WindowClass& window_class) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{sizeof wc};
+  if (::GetClassInfoExW(instance, window_class.name, &wc)) return true;
+  wc = {sizeof wc};
+  wc.style = window_class.style;
+  wc.lpfnWndProc = window_class.procedure ? window_class.procedure : &Unit::OwnClassProc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = window_class.background;
+  wc.lpszClassName = window_class.name;
+  if (window_class.program_icon) {
+    // In the class, which costs less than a WM_SETICON for each icon of
+    // each window; the class, registered once, keeps them for the life of
+    // the process. Not LR_SHARED: the system would hand out the first size
+    // loaded for the second too. A missing resource leaves the system's
+    // default.
+    const auto load = [instance](int width_metric, int height_metric) {
+      return static_cast<HICON>(::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
+                                             ::GetSystemMetrics(width_metric),
+                                             ::GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
+    };
+    wc.hIcon = load(SM_CXICON, SM_CYICON);
+    wc.hIconSm = load(SM_CXSMICON, SM_CYSMICON);
+  }
+  return ::RegisterClassExW(&wc) != 0;
+}
+
 void SetHookCallsForTesting(SubclassCall subclass, WindowLongCall set_window_long) {
   g_subclass = subclass ? subclass : &::SetWindowSubclass;
   g_set_window_long = set_window_long ? set_window_long : &::SetWindowLongPtrW;
@@ -43,100 +71,120 @@ void Unit::Destroy() {
   window_.reset();
 }
 
-void Unit::ForgetWindow() {
-  base_proc_ = nullptr;
-  window_.forget();
-}
-
 bool Unit::ForgetAtDestroy(UniqueWindow& owned) {
   return Subclass(owned.get(), &ForgetAtDestroyProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&owned));
 }
 
-bool Unit::CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style,
-                       HWND parent, bool subclass) {
+bool Unit::CreateChild(const ChildArgs& args) {
   const RECT r = DeviceRect();
-  window_.reset(::CreateWindowExW(ex_style, window_class, text, style | WS_CHILD, r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, parent, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr));
-  if (!window_) return false;
+  const HWND window = ::CreateWindowExW(args.ex_style, args.window_class, args.text, args.style | WS_CHILD,
+                                        r.left, r.top, r.right - r.left, r.bottom - r.top, args.parent,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!window) return false;
   visible_ = entry_.visible;
-  if (!subclass) return true;
-  // Subclassed by replacing the window procedure rather than with
-  // SetWindowSubclass: that looks its chain up in a window property for
-  // every message, which under Wine is a server round trip and made a click
-  // on a radio box twice as slow. Nothing else subclasses these windows, so
-  // no chain can be cut. A unit without the behaviour it hooks is not made.
-  PhaseSpan span("subclassing");
-  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  base_proc_ = reinterpret_cast<WNDPROC>(
-      g_set_window_long(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::SubclassProc)));
-  if (!base_proc_) window_.reset();
-  return base_proc_ != nullptr;
-}
-
-LRESULT CALLBACK Unit::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  const WNDPROC base = unit->base_proc_;
-  LRESULT result = 0;
-  if (message == WM_NCDESTROY) {
-    // The window's last message: it gets its own procedure back, and the
-    // unit forgets the handle, which the system may give to another window.
-    unit->OnMessage(hwnd, message, wparam, lparam, &result);
-    ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    unit->ForgetWindow();
-    return ::CallWindowProcW(base, hwnd, message, wparam, lparam);
+  if (args.subclass) {
+    if (!Bind(window, Hook::kWindowProc)) return false;
+  } else {
+    window_.reset(window);
   }
-  if (unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
-  return ::CallWindowProcW(base, hwnd, message, wparam, lparam);
+  if (args.font) ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
+  return true;
 }
 
-LRESULT Unit::CallBaseProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  return ::CallWindowProcW(base_proc_, hwnd(), message, wparam, lparam);
-}
-
-bool Unit::CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,
+bool Unit::CreateOwnChild(const WindowClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,
                           HWND parent) {
+  if (!RegisterWindowClass(own_class)) return false;
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{sizeof wc};
-  if (!::GetClassInfoExW(instance, own_class.name, &wc)) {
-    wc = {sizeof wc};
-    wc.style = own_class.style;
-    wc.lpfnWndProc = &Unit::OwnClassProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = own_class.background;
-    wc.lpszClassName = own_class.name;
-    if (!::RegisterClassExW(&wc)) return false;
-  }
   const RECT r = DeviceRect();
-  window_.reset(::CreateWindowExW(ex_style, own_class.name, text, style | WS_CHILD, r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, parent, nullptr, instance, this));
+  // Bound at WM_NCCREATE; a window the system destroys again before
+  // returning it was forgotten at its WM_NCDESTROY.
+  ::CreateWindowExW(ex_style, own_class.name, text, style | WS_CHILD, r.left, r.top, r.right - r.left,
+                    r.bottom - r.top, parent, nullptr, instance, this);
   visible_ = entry_.visible;
   return static_cast<bool>(window_);
 }
 
-LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  // Bind the unit to its window as early as the system allows.
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  LRESULT result = 0;
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    if (unit) {
-      unit->OnMessage(hwnd, message, wparam, lparam, &result);
-      unit->ForgetWindow();
+bool Unit::Bind(HWND window, Hook hook) {
+  window_.reset(window);
+  hook_ = hook;
+  bool hooked = true;
+  switch (hook) {
+    case Hook::kOwnClass: ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this)); break;
+    case Hook::kWindowProc: {
+      // Subclassed by replacing the window procedure rather than with
+      // SetWindowSubclass: that looks its chain up in a window property for
+      // every message, which under Wine is a server round trip and made a
+      // click on a radio box twice as slow. Nothing else subclasses these
+      // windows, so no chain can be cut.
+      PhaseSpan span("subclassing");
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      base_proc_ = reinterpret_cast<WNDPROC>(
+          g_set_window_long(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::WindowProcHook)));
+      hooked = base_proc_ != nullptr;
+      break;
     }
-    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    case Hook::kSubclass:
+      hooked = Subclass(window, &Unit::SubclassHook, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+      break;
   }
-  if (unit && unit->OnMessage(hwnd, message, wparam, lparam, &result)) return result;
-  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  if (!hooked) window_.reset();  // destroyed with its own procedure alone
+  return hooked;
 }
 
-bool Unit::OnMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*) {
+LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Bound as early as the system allows.
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    static_cast<Unit*>(create->lpCreateParams)->Bind(hwnd, Hook::kOwnClass);
+  }
+  auto* unit = reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return unit ? unit->Dispatch(hwnd, message, wparam, lparam)
+              : ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Unit::WindowProcHook(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  return reinterpret_cast<Unit*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))
+      ->Dispatch(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Unit::SubclassHook(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                    DWORD_PTR data) {
+  return reinterpret_cast<Unit*>(data)->Dispatch(hwnd, message, wparam, lparam);
+}
+
+LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = 0;
+  const bool answered = OnMessage(message, wparam, lparam, &result);
+  if (message != WM_NCDESTROY) return answered ? result : PassOn(window, message, wparam, lparam);
+  // The window's last message: it loses its hook and the unit forgets the
+  // handle, which the system may give to another window.
+  switch (hook_) {
+    case Hook::kWindowProc:
+      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
+      [[fallthrough]];
+    case Hook::kOwnClass: ::SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
+    case Hook::kSubclass: ::RemoveWindowSubclass(window, &Unit::SubclassHook, kSubclassId); break;
+  }
+  window_.forget();
+  result = PassOn(window, message, wparam, lparam);
+  base_proc_ = nullptr;
+  return result;
+}
+
+LRESULT Unit::PassOn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const {
+  switch (hook_) {
+    case Hook::kWindowProc: return ::CallWindowProcW(base_proc_, window, message, wparam, lparam);
+    case Hook::kSubclass: return ::DefSubclassProc(window, message, wparam, lparam);
+    case Hook::kOwnClass: break;
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT Unit::CallBaseProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  return PassOn(hwnd(), message, wparam, lparam);
+}
+
+bool Unit::OnMessage(UINT, WPARAM, LPARAM, LRESULT*) {
   return false;
 }
 

@@ -24,6 +24,17 @@ void SetHookCallsForTesting(SubclassCall subclass, WindowLongCall set_window_lon
 // Hooks `window`'s messages through the subclass call in use.
 bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
 
+// A window class of this module, registered on first use: one home for
+// the fields every class of ours sets alike.
+struct WindowClass {
+  const wchar_t* name;
+  UINT style = 0;
+  HBRUSH background = nullptr;
+  WNDPROC procedure = nullptr;  // null: a unit's own class (Unit::OwnClassProc)
+  bool program_icon = false;    // the program icon, at the system's DPI
+};
+bool RegisterWindowClass(const WindowClass& window_class);
+
 class Unit {
  public:
   Unit(const UnitEntry& entry, FormWindow& form) : entry_(entry), form_(form) {}
@@ -49,6 +60,10 @@ class Unit {
   // The base moves and sizes the window; kinds add what they draw with.
   virtual void OnDpiChanged(int old_dpi);
 
+  // The procedure of our own classes (Hook::kOwnClass); the window's
+  // creation parameter is its unit.
+  static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
+
   // Whether the unit's kind can hold the keyboard focus.
   virtual bool CanTakeFocus() const { return false; }
 
@@ -72,28 +87,45 @@ class Unit {
   virtual PropertyValue ReadOwn(PropertyIndex property);
   virtual void WriteOwn(PropertyIndex property, PropertyValue value);
 
-  // Creates a system control as the unit's window, at its stored
-  // rectangle; with `subclass` set, its messages pass OnMessage first. A
-  // unit without the behaviour it hooks is not made: false, window gone.
-  bool CreateChild(DWORD ex_style, const wchar_t* window_class, const wchar_t* text, DWORD style, HWND parent,
-                   bool subclass);
-
-  // A window class of the kind's own, registered on first use.
-  struct OwnClass {
-    const wchar_t* name;
-    UINT style;
-    HBRUSH background;
+  // What CreateChild makes: a system control as the unit's window, at its
+  // stored rectangle.
+  struct ChildArgs {
+    const wchar_t* window_class;
+    const wchar_t* text = L"";
+    DWORD style = 0;  // WS_CHILD is added
+    DWORD ex_style = 0;
+    HWND parent = nullptr;
+    HFONT font = nullptr;   // given to the control (WM_SETFONT) once it is made
+    bool subclass = false;  // its messages pass OnMessage first
   };
+  // A unit without the behaviour it hooks is not made: false, window gone.
+  bool CreateChild(const ChildArgs& args);
+
   // Creates the unit's window of its own class; every message passes
   // OnMessage first, from WM_NCCREATE on.
-  bool CreateOwnChild(const OwnClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,
+  bool CreateOwnChild(const WindowClass& own_class, DWORD ex_style, const wchar_t* text, DWORD style,
                       HWND parent);
 
-  // Messages of the unit's window. Returning false passes the message on
-  // to the control, or to DefWindowProc for a class of the kind's own.
-  virtual bool OnMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  // How a window's messages reach its unit, and where those OnMessage
+  // leaves go on to.
+  enum class Hook {
+    kOwnClass,    // a class of ours: bound at WM_NCCREATE; DefWindowProc
+    kWindowProc,  // a system control: its window procedure replaced; the control's
+    kSubclass,    // a class of someone else's, which may use GWLP_USERDATA
+                  // itself: SetWindowSubclass; the class's own procedure
+  };
+  // The one binding point: the unit takes `window` as its own and its
+  // messages pass OnMessage first. Until the window's WM_NCDESTROY, when
+  // the unit forgets it again. False (the window destroyed) when the hook
+  // cannot be set.
+  bool Bind(HWND window, Hook hook);
 
-  // The control's own procedure, for a subclassed unit's OnMessage.
+  // Messages of the unit's window. Returning false passes the message on
+  // (see Hook).
+  virtual bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+  // Passes a message on as if OnMessage had left it, for a unit that
+  // changes what the control sees.
   LRESULT CallBaseProc(UINT message, WPARAM wparam, LPARAM lparam);
 
   void RaiseEvent(EventIndex event);
@@ -110,16 +142,20 @@ class Unit {
 
  private:
   RECT LiveRect() const;
-  // At the window's WM_NCDESTROY: the handle is no longer ours.
-  void ForgetWindow();
+  // Every message of a bound window comes here, by one of the procedures
+  // below; `window` is the unit's own (hwnd() is already null while the
+  // unit destroys it).
+  LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT PassOn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const;
 
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK OwnClassProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK WindowProcHook(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK SubclassHook(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   const UnitEntry& entry_;
   FormWindow& form_;
   bool visible_ = true;
-  WNDPROC base_proc_ = nullptr;  // the control's own, when subclassed
+  Hook hook_ = Hook::kOwnClass;
+  WNDPROC base_proc_ = nullptr;  // the control's own, for Hook::kWindowProc
 };
 
 }  // namespace qingwu::platform

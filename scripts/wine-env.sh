@@ -67,17 +67,7 @@ qingwu_start_display() {
     return 1
   fi
   export DISPLAY=":$n"
-  for ((i = 0; i < 200; i++)); do
-    if xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-      rm -rf "$tmp"
-      return 0
-    fi
-    sleep 0.05
-  done
-  echo "wine-env: Xvfb on $DISPLAY does not answer" >&2
-  qingwu_stop_display
   rm -rf "$tmp"
-  return 1
 }
 
 qingwu_stop_display() {
@@ -100,6 +90,33 @@ _qingwu_track_prefix() {
     [[ $p == "$1" ]] && return 0
   done
   QINGWU_PREFIXES+=("$1")
+}
+
+# Imports registry text from standard input into PREFIX, in the syntax
+# `reg export` writes (the header is added here): every registry change here
+# goes this one way, and what `reg export` saved comes back the same way.
+_qingwu_reg_import() {
+  local prefix=$1 reg rc=0
+  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-reg.XXXXXX.reg")
+  # UTF-16 with a byte-order mark, as `reg export` writes it: any face name fits
+  {
+    printf '\xff\xfe'
+    { printf 'Windows Registry Editor Version 5.00\n\n'; cat; } | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
+  } >"$reg"
+  _qingwu_track_prefix "$prefix"
+  # Wine's Z: drive is the Unix root
+  WINEPREFIX="$prefix" wine reg import "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+  rm -f "$reg"
+  if ((rc)); then
+    echo "wine-env: reg import failed ($rc)" >&2
+    return 1
+  fi
+}
+
+# The .reg value of a REG_MULTI_SZ holding the strings given.
+_qingwu_multi_sz() {
+  printf 'hex(7):%s\n' "$({ printf '%s\0' "$@"; printf '\0'; } | iconv -f UTF-8 -t UTF-16LE |
+    od -An -v -tx1 | xargs | tr ' ' ',')"
 }
 
 # Uses an existing prefix DIR: exports it as WINEPREFIX and ends its Wine
@@ -162,25 +179,11 @@ qingwu_register_url_logger() {
   # .reg strings escape backslashes and quotes
   cmd=${cmd//\\/\\\\}
   cmd=${cmd//\"/\\\"}
-  local reg
-  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-url.XXXXXX.reg")
-  {
-    printf 'REGEDIT4\r\n\r\n'
-    local proto
-    for proto in http https tencent; do
-      printf '[HKEY_CLASSES_ROOT\\%s]\r\n@="URL:%s"\r\n"URL Protocol"=""\r\n\r\n' "$proto" "$proto"
-      printf '[HKEY_CLASSES_ROOT\\%s\\shell\\open\\command]\r\n@="%s"\r\n\r\n' "$proto" "$cmd"
-    done
-  } >"$reg"
-  _qingwu_track_prefix "$prefix"
-  local rc=0
-  # Wine's Z: drive is the Unix root
-  WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
-  rm -f "$reg"
-  if ((rc)); then
-    echo "wine-env: regedit failed ($rc)" >&2
-    return 1
-  fi
+  local proto
+  for proto in http https tencent; do
+    printf '[HKEY_CLASSES_ROOT\\%s]\n@="URL:%s"\n"URL Protocol"=""\n\n' "$proto" "$proto"
+    printf '[HKEY_CLASSES_ROOT\\%s\\shell\\open\\command]\n@="%s"\n\n' "$proto" "$cmd"
+  done | _qingwu_reg_import "$prefix"
 }
 
 # Makes every program of PREFIX run inside one Wine virtual desktop of SIZE
@@ -188,17 +191,13 @@ qingwu_register_url_logger() {
 # no longer waits for a window manager that Xvfb does not have: without a
 # desktop, every window that goes away costs a two-second timeout.
 qingwu_virtual_desktop() {
-  local prefix size reg
+  local prefix size
   prefix=$(realpath -m "${1:?usage: qingwu_virtual_desktop PREFIX [WxH]}")
   size=${2:-1024x768}
-  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-desktop.XXXXXX.reg")
-  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n' >"$reg"
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="%s"\r\n' "$size" >>"$reg"
-  _qingwu_track_prefix "$prefix"
   local rc=0
-  WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="Default"\n\n[%s]\n"Default"="%s"\n' \
+    'HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops' "$size" | _qingwu_reg_import "$prefix" || rc=$?
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
-  rm -f "$reg"
   return "$rc"
 }
 
@@ -210,24 +209,23 @@ qingwu_colour_scheme() {
   local prefix scheme
   prefix=$(realpath -m "${1:?usage: qingwu_colour_scheme PREFIX high-contrast|restore}")
   scheme=${2:?usage: qingwu_colour_scheme PREFIX high-contrast|restore}
-  local saved="$prefix/qingwu-scheme-saved.reg" theme_saved="$prefix/qingwu-theme-saved"
-  local colours='HKEY_CURRENT_USER\Control Panel\Colors'
+  local saved="$prefix/qingwu-scheme-saved" colours='HKEY_CURRENT_USER\Control Panel\Colors'
   local theme='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
   _qingwu_track_prefix "$prefix"
   # The desktop process writes the theme state back when it ends: let it.
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
-  local reg rc=0
-  reg=$(mktemp "${TMPDIR:-/tmp}/qingwu-scheme.XXXXXX.reg")
+  local rc=0 key
   case $scheme in
     high-contrast)
-      if [[ ! -f $saved ]]; then
-        WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg export "$colours" "Z:${saved//\//\\}" /y \
-          >/dev/null 2>&1 || rc=$?
-        WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg query "$theme" /v ThemeActive 2>/dev/null |
-          tr -d '\r' | awk '/ThemeActive/ { print $3 }' >"$theme_saved"
+      if [[ ! -d $saved ]]; then
+        mkdir -p "$saved"
+        for key in colours theme; do
+          WINEPREFIX="$prefix" wine reg export "${!key}" "Z:${saved//\//\\}\\$key.reg" /y >/dev/null 2>&1 ||
+            rc=$?
+        done
       fi
       {
-        printf 'REGEDIT4\r\n\r\n[%s]\r\n"ThemeActive"="0"\r\n\r\n[%s]\r\n' "$theme" "$colours"
+        printf '[%s]\n"ThemeActive"="0"\n\n[%s]\n' "$theme" "$colours"
         local pair
         for pair in ActiveBorder=255,255,0 ActiveTitle=128,0,128 AppWorkSpace=0,0,0 Background=0,0,0 \
           ButtonAlternateFace=192,192,192 ButtonDkShadow=255,255,255 ButtonFace=0,0,0 \
@@ -238,17 +236,16 @@ qingwu_colour_scheme() {
           MenuHilight=128,0,128 MenuText=255,255,255 Scrollbar=0,0,0 TitleText=255,255,255 Window=0,0,0 \
           WindowFrame=255,255,255 WindowText=255,255,255; do
           local rgb=${pair#*=}
-          printf '"%s"="%s"\r\n' "${pair%%=*}" "${rgb//,/ }"
+          printf '"%s"="%s"\n' "${pair%%=*}" "${rgb//,/ }"
         done
-      } >"$reg"
-      WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
+      } | _qingwu_reg_import "$prefix" || rc=$?
       ;;
     restore)
-      if [[ -f $saved ]]; then
-        WINEPREFIX="$prefix" wine regedit /S "Z:${saved//\//\\}" >/dev/null 2>&1 || rc=$?
-        printf 'REGEDIT4\r\n\r\n[%s]\r\n"ThemeActive"="%s"\r\n' "$theme" "$(cat "$theme_saved")" >"$reg"
-        WINEPREFIX="$prefix" wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 || rc=$?
-        rm -f "$saved" "$theme_saved"
+      if [[ -d $saved ]]; then
+        for key in colours theme; do
+          WINEPREFIX="$prefix" wine reg import "Z:${saved//\//\\}\\$key.reg" >/dev/null 2>&1 || rc=$?
+        done
+        rm -rf "$saved"
       fi
       ;;
     *)
@@ -256,7 +253,6 @@ qingwu_colour_scheme() {
       rc=1
       ;;
   esac
-  rm -f "$reg"
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
   return "$rc"
 }
@@ -269,16 +265,17 @@ qingwu_east_asian_fonts() {
   local prefix face
   prefix=$(realpath -m "${1:?usage: qingwu_east_asian_fonts PREFIX}")
   local cjk='WenQuanYi Micro Hei'
-  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
-  _qingwu_track_prefix "$prefix"
-  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
-    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ \
-      /d "wqy-microhei.ttc,$cjk" /f >/dev/null 2>&1 || return 1
-  done
-  for face in 宋体 SimSun 新宋体 NSimSun; do
-    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key\FontSubstitutes" /v "$face" /t REG_SZ /d "$cjk" /f \
-      >/dev/null 2>&1 || return 1
-  done
+  local key='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion'
+  {
+    printf '[%s\\FontLink\\SystemLink]\n' "$key"
+    for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+      printf '"%s"=%s\n' "$face" "$(_qingwu_multi_sz wqy-microhei.ttc,"$cjk")"
+    done
+    printf '\n[%s\\FontSubstitutes]\n' "$key"
+    for face in 宋体 SimSun 新宋体 NSimSun; do
+      printf '"%s"="%s"\n' "$face" "$cjk"
+    done
+  } | _qingwu_reg_import "$prefix" || return 1
   WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
 }
 
@@ -300,10 +297,10 @@ qingwu_dpi() {
   fi
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   WINEPREFIX="$prefix" timeout 10 wineserver -w 2>/dev/null || true
-  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-    WINEPREFIX="$prefix" LC_ALL=C.UTF-8 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f \
-      >/dev/null 2>&1 || return 1
-  done
+  for key in 'HKEY_CURRENT_USER\Control Panel\Desktop' \
+    'HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    printf '[%s]\n"LogPixels"=dword:%08x\n\n' "$key" "$dpi"
+  done | _qingwu_reg_import "$prefix" || return 1
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   WINEPREFIX="$prefix" timeout 10 wineserver -w 2>/dev/null || true
   echo "$dpi" >"$prefix/.qingwu-dpi"

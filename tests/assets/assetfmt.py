@@ -108,24 +108,19 @@ def jpeg_tables(segs):
     return dqt, dht
 
 
-def ico_entries(data):
+def icon_directory(data, resource=False):
+    """The icon directory of an .ico file, or (resource) of an RT_GROUP_ICON
+    resource, whose 14-byte entries name an icon resource's id where the
+    file's 16-byte ones give an offset. Returns the header, the entries and
+    where the directory ends."""
     reserved, kind, count = struct.unpack("<HHH", data[:6])
+    size, layout, last = (14, "<BBBBHHIH", "id") if resource else (16, "<BBBBHHII", "offset")
     entries = []
     for n in range(count):
-        e = struct.unpack("<BBBBHHII", data[6 + 16 * n:22 + 16 * n])
+        e = struct.unpack(layout, data[6 + size * n:6 + size * (n + 1)])
         entries.append(dict(width=e[0], height=e[1], colours=e[2], reserved=e[3],
-                            planes=e[4], bpp=e[5], size=e[6], offset=e[7]))
-    return (reserved, kind), entries
-
-
-def group_icon_entries(data):
-    reserved, kind, count = struct.unpack("<HHH", data[:6])
-    entries = []
-    for n in range(count):
-        e = struct.unpack("<BBBBHHIH", data[6 + 14 * n:20 + 14 * n])
-        entries.append(dict(width=e[0], height=e[1], colours=e[2], reserved=e[3],
-                            planes=e[4], bpp=e[5], size=e[6], id=e[7]))
-    return (reserved, kind), entries, 6 + 14 * count
+                            planes=e[4], bpp=e[5], size=e[6], **{last: e[7]}))
+    return (reserved, kind), entries, 6 + size * count
 
 
 def icon_image(data):
@@ -146,3 +141,21 @@ def icon_image(data):
         mask.append([(line[x // 8] >> (7 - x % 8)) & 1 for x in range(w)])
     # stored bottom row first
     return header, pixels[::-1], mask[::-1], mask_off + rows * stride
+
+
+def check_qr_look(test, img):
+    """Asserts the contact code's look on an RGB picture of it at 226 x 226:
+    white ground, red finder and alignment centres. Returns the colour of a
+    module by (column, row) for the caller's own checks."""
+    margin = (226 - 37 * 5.8) / 2
+
+    def module(col, row):
+        return img.getpixel((int(margin + (col + 0.5) * 5.8), int(margin + (row + 0.5) * 5.8)))
+
+    test.assertGreater(min(img.getpixel((1, 1))), 235, "white ground")
+    for col, row in ((3, 3), (33, 3), (3, 33)):
+        r, g, b = module(col, row)
+        test.assertTrue(r > 170 and g < 130 and b < 100, ("finder centre", col, row, (r, g, b)))
+    r, g, b = module(30, 30)
+    test.assertTrue(r > 150 and g < 90 and b < 90, ("alignment centre", (r, g, b)))
+    return module

@@ -87,7 +87,7 @@ class IconGroup(unittest.TestCase):
         pe = load()
         groups = find(pe, RT_GROUP_ICON, "DEFAULT_ICON")
         self.assertEqual([lang for lang, _ in groups], [0])
-        head, entries, end = assetfmt.group_icon_entries(groups[0][1])
+        head, entries, end = assetfmt.icon_directory(groups[0][1], resource=True)
         self.assertEqual(head, (0, 1))
         self.assertEqual(end, len(groups[0][1]))
         self.assertEqual(entries, [dict(width=32, height=32, colours=0, reserved=0,

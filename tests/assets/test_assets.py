@@ -174,18 +174,7 @@ class ContactQrJpeg(unittest.TestCase):
         from PIL import Image
         for label, data, _ in copies("contact_qr.jpg"):
             with self.subTest(label):
-                img = Image.open(io.BytesIO(data)).convert("RGB")
-                margin = (226 - 37 * 5.8) / 2
-
-                def module(col, row):
-                    return img.getpixel((int(margin + (col + 0.5) * 5.8), int(margin + (row + 0.5) * 5.8)))
-
-                self.assertGreater(min(img.getpixel((1, 1))), 235, "white ground")
-                for col, row in ((3, 3), (33, 3), (3, 33)):
-                    r, g, b = module(col, row)
-                    self.assertTrue(r > 170 and g < 130 and b < 100, ("finder centre", col, row, (r, g, b)))
-                r, g, b = module(30, 30)
-                self.assertTrue(r > 150 and g < 90 and b < 90, ("alignment centre", (r, g, b)))
+                module = assetfmt.check_qr_look(self, Image.open(io.BytesIO(data)).convert("RGB"))
                 r, g, b = module(0, 0)
                 self.assertTrue(b > r + 60 and b > 100, ("finder ring", (r, g, b)))
 
@@ -194,7 +183,7 @@ class IconFile(unittest.TestCase):
     def test_directory(self):
         for label, data, _ in copies("qingwu_icon.ico"):
             with self.subTest(label):
-                head, entries = assetfmt.ico_entries(data)
+                head, entries, _ = assetfmt.icon_directory(data)
                 self.assertEqual(head, (0, 1))
                 self.assertEqual(entries, [dict(width=32, height=32, colours=0, reserved=0,
                                                 planes=1, bpp=32, size=4264, offset=22)])
@@ -241,7 +230,7 @@ class IconFile(unittest.TestCase):
         image = read(os.path.join(ARGS.generated_dir, "icon_image.bin"))
         group = read(os.path.join(ARGS.generated_dir, "icon_group.bin"))
         self.assertEqual(image, ico[22:])
-        head, entries, end = assetfmt.group_icon_entries(group)
+        head, entries, end = assetfmt.icon_directory(group, resource=True)
         self.assertEqual((head, end, len(group)), ((0, 1), 20, 20))
         self.assertEqual(entries, [dict(width=32, height=32, colours=0, reserved=0,
                                         planes=1, bpp=32, size=4264, id=3)])

@@ -21,6 +21,8 @@ import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 
+import assetfmt  # noqa: E402
+
 ARGS = None
 make_assets = None
 
@@ -78,20 +80,10 @@ class QrCodeLinks(unittest.TestCase):
                     self.assertEqual(zbar(paths), [link] * 5)
 
     def test_every_code_keeps_the_look(self):
-        margin = (226 - 37 * 5.8) / 2
         for link in self.links:
             with self.subTest(link):
                 img = self.Image.open(io.BytesIO(self.codes[link])).convert("RGB")
-
-                def module(col, row):
-                    return img.getpixel((int(margin + (col + 0.5) * 5.8), int(margin + (row + 0.5) * 5.8)))
-
-                self.assertGreater(min(img.getpixel((1, 1))), 235, "white ground")
-                for col, row in ((3, 3), (33, 3), (3, 33)):
-                    r, g, b = module(col, row)
-                    self.assertTrue(r > 170 and g < 130 and b < 100, ("finder centre", col, row, (r, g, b)))
-                r, g, b = module(30, 30)
-                self.assertTrue(r > 150 and g < 90 and b < 90, ("alignment centre", (r, g, b)))
+                module = assetfmt.check_qr_look(self, img)
                 for col, row in ((0, 0), (6, 6), (36, 0), (0, 36)):
                     r, g, b = module(col, row)
                     self.assertTrue(b > r + 60 and b > 100, ("finder ring", col, row, (r, g, b)))
