@@ -134,19 +134,19 @@ bool TabUnit::OnMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam, LRESUL
 
 PropertyValue TabUnit::ReadOwn(PropertyIndex property) {
   switch (property) {
-    case KindProperty(0): return PropertyValue::Integer(settings_.tab_placement);
-    case KindProperty(1): return PropertyValue::Integer(settings_.multi_line_tabs);
-    case KindProperty(4): return PropertyValue::Integer(current_page());
-    case KindProperty(5): return PropertyValue::Integer(settings_.hide_tab_headers);
-    case KindProperty(6): return PropertyValue::Integer(settings_.fill_background);
-    case KindProperty(7):
+    case TabProperty::kTabPlacement: return PropertyValue::Integer(settings_.tab_placement);
+    case TabProperty::kMultiLineTabs: return PropertyValue::Integer(settings_.multi_line_tabs);
+    case TabProperty::kCurrentPage: return PropertyValue::Integer(current_page());
+    case TabProperty::kHideTabHeaders: return PropertyValue::Integer(settings_.hide_tab_headers);
+    case TabProperty::kFillBackground: return PropertyValue::Integer(settings_.fill_background);
+    case TabProperty::kBackgroundColour:
       return PropertyValue::Integer(static_cast<std::int32_t>(settings_.background_colour));
     default: return {};
   }
 }
 
 void TabUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
-  if (property != KindProperty(4)) return;  // only the current page changes at run time
+  if (property != TabProperty::kCurrentPage) return;  // only the current page changes at run time
   const int count = static_cast<int>(::SendMessageW(hwnd(), TCM_GETITEMCOUNT, 0, 0));
   if (count == 0) return;
   ::SendMessageW(hwnd(), TCM_SETCURSEL, std::clamp(value.AsInteger(), 0, count - 1), 0);

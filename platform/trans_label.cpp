@@ -138,27 +138,31 @@ void TransLabelUnit::RepaintAfterChange() {
 
 PropertyValue TransLabelUnit::ReadOwn(PropertyIndex property) {
   switch (property) {
-    case KindProperty(0): return PropertyValue::Text(caption_.c_str());
-    case KindProperty(1): return PropertyValue::Integer(settings_.text_effect);
-    case KindProperty(3): return PropertyValue::Integer(static_cast<std::int32_t>(settings_.text_colour));
-    case KindProperty(4): return PropertyValue::Integer(settings_.horizontal_alignment);
-    case KindProperty(5): return PropertyValue::Integer(settings_.word_wrap);
-    case KindProperty(6): return PropertyValue::Integer(settings_.vertical_alignment);
+    case TransLabelProperty::kCaption: return PropertyValue::Text(caption_.c_str());
+    case TransLabelProperty::kTextEffect: return PropertyValue::Integer(settings_.text_effect);
+    case TransLabelProperty::kTextColour:
+      return PropertyValue::Integer(static_cast<std::int32_t>(settings_.text_colour));
+    case TransLabelProperty::kHorizontalAlignment:
+      return PropertyValue::Integer(settings_.horizontal_alignment);
+    case TransLabelProperty::kWordWrap: return PropertyValue::Integer(settings_.word_wrap);
+    case TransLabelProperty::kVerticalAlignment: return PropertyValue::Integer(settings_.vertical_alignment);
     default: return {};
   }
 }
 
 void TransLabelUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
   switch (property) {
-    case KindProperty(0):
+    case TransLabelProperty::kCaption:
       caption_ = value.AsText();
       ::SetWindowTextW(hwnd(), Widen(caption_.c_str()).c_str());
       break;
-    case KindProperty(1): settings_.text_effect = value.AsInteger(); break;
-    case KindProperty(3): settings_.text_colour = static_cast<Colour>(value.AsInteger()); break;
-    case KindProperty(4): settings_.horizontal_alignment = value.AsInteger(); break;
-    case KindProperty(5): settings_.word_wrap = value.AsBoolean() ? 1 : 0; break;
-    case KindProperty(6): settings_.vertical_alignment = value.AsInteger(); break;
+    case TransLabelProperty::kTextEffect: settings_.text_effect = value.AsInteger(); break;
+    case TransLabelProperty::kTextColour:
+      settings_.text_colour = static_cast<Colour>(value.AsInteger());
+      break;
+    case TransLabelProperty::kHorizontalAlignment: settings_.horizontal_alignment = value.AsInteger(); break;
+    case TransLabelProperty::kWordWrap: settings_.word_wrap = value.AsBoolean() ? 1 : 0; break;
+    case TransLabelProperty::kVerticalAlignment: settings_.vertical_alignment = value.AsInteger(); break;
     default: return;  // the font is fixed by the definition in this program
   }
   RepaintAfterChange();

@@ -83,6 +83,22 @@ TEST(MainWindowDefinition, TitleIsGbkAndNamesTheVendor) {
   EXPECT_EQ(std::string(window->title).substr(0, 8), "\xC7\xE0\xCE\xE0\xCB\xD9\xC0\xC0");
 }
 
+// The indices through which the handlers reach the units are the program's
+// interface: a reordered settings struct must not move them.
+TEST(KindProperties, KeepTheirIndices) {
+  EXPECT_EQ(TabProperty::kCurrentPage, 12);
+  EXPECT_EQ(RadioBoxProperty::kChecked, 18);
+  EXPECT_EQ(TransLabelProperty::kCaption, 8);
+  EXPECT_EQ(TransLabelProperty::kWordWrap, 13);
+  // The last setting of each kind.
+  EXPECT_EQ(WindowProperty::kWindowClassName, 31);
+  EXPECT_EQ(TabProperty::kBackgroundColour, 15);
+  EXPECT_EQ(ButtonProperty::kFont, 13);
+  EXPECT_EQ(PicBoxProperty::kDataColumn, 14);
+  EXPECT_EQ(TransLabelProperty::kVerticalAlignment, 14);
+  EXPECT_EQ(SuperBtnProperty::kDefaultStyle, 34);
+}
+
 TEST(PropertyValue, CellLayout) {
   EXPECT_EQ(PropertyValue::Integer(-1).cell(), 0xFFFFFFFFu);
   EXPECT_EQ(PropertyValue::Integer(-1).AsInteger(), -1);
