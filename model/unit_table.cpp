@@ -5,15 +5,11 @@
 namespace qingwu {
 
 int PageOfChild(std::span<const UnitId> children, UnitId unit) {
-  int page = 0;
-  for (UnitId child : children) {
-    if (child == kPageSeparator) {
-      ++page;
-    } else if (child == unit) {
-      return page;
-    }
-  }
-  return -1;
+  int found = -1;
+  ForEachPageChild(children, [&](UnitId child, int page) {
+    if (child == unit && found < 0) found = page;
+  });
+  return found;
 }
 
 namespace {

@@ -350,8 +350,21 @@ struct WindowDefinition {
   std::span<const UnitEntry> units;
 };
 
-// Page of each listed child of a tab control: the child list's separators
-// count the pages. Returns -1 for a unit that is not in the list.
+// Calls fn(child, page) for each listed child of a tab control, in list
+// order: the child list's separators count the pages, from 0.
+template <typename Fn>
+void ForEachPageChild(std::span<const UnitId> children, Fn fn) {
+  int page = 0;
+  for (UnitId child : children) {
+    if (child == kPageSeparator) {
+      ++page;
+    } else {
+      fn(child, page);
+    }
+  }
+}
+
+// Page of a listed child of a tab control; -1 for a unit not in the list.
 int PageOfChild(std::span<const UnitId> children, UnitId unit);
 
 // Checks what loading relies on: a window entry first, unique unit IDs,

@@ -74,38 +74,27 @@ void TabUnit::OnWindowUp() {
   ApplyPage(current_page());
 }
 
+void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
+  ForEachPageChild(entry().children, [&](UnitId child, int page) {
+    if (Unit* unit = form().FindUnit(child)) fn(*unit, page);
+  });
+}
+
 void TabUnit::ApplyPage(int page) {
-  const auto children = entry().children;
+  // The other pages' units are hidden before the current page's show.
+  ForEachPageUnit([page](Unit& unit, int on) {
+    if (on != page) unit.ShowWindowNoActivate(false);
+  });
   Unit* focus_target = nullptr;
-  int current = 0;
-  for (UnitId child : children) {
-    if (child == kPageSeparator) {
-      ++current;
-      continue;
-    }
-    Unit* unit = form().FindUnit(child);
-    if (unit == nullptr) continue;
-    if (current != page) {
-      form().SetPageHidden(child, true);
-      unit->ShowWindowNoActivate(false);
-    }
-  }
-  current = 0;
-  for (UnitId child : children) {
-    if (child == kPageSeparator) {
-      ++current;
-      continue;
-    }
-    Unit* unit = form().FindUnit(child);
-    if (unit == nullptr || current != page) continue;
-    form().SetPageHidden(child, false);
-    if (unit->visible_property()) unit->ShowWindowNoActivate(true);
+  ForEachPageUnit([&](Unit& unit, int on) {
+    if (on != page) return;
+    if (unit.visible_property()) unit.ShowWindowNoActivate(true);
     // Lowest focus order wins; among equals, the first in the page's list.
-    if (unit->CanTakeFocus() && ::IsWindowEnabled(unit->hwnd()) &&
-        (focus_target == nullptr || unit->entry().focus_order < focus_target->entry().focus_order)) {
-      focus_target = unit;
+    if (unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
+        (focus_target == nullptr || unit.entry().focus_order < focus_target->entry().focus_order)) {
+      focus_target = &unit;
     }
-  }
+  });
   if (focus_target) ::SetFocus(focus_target->hwnd());
 }
 
