@@ -369,7 +369,9 @@ int PageOfChild(std::span<const UnitId> children, UnitId unit);
 
 // Checks what loading relies on: a window entry first, unique unit IDs,
 // parents that exist, tab children that exist and sit on one page each,
-// handler references in range. Returns false if the definition is unusable.
+// handler references in range; and that every setting the program does not
+// carry out (sounds, help, window shapes, data binding…) keeps its kind's
+// default. Returns false if the definition is unusable.
 bool IsWellFormed(const WindowDefinition& definition);
 
 }  // namespace qingwu
