@@ -37,7 +37,7 @@ class TabUnit : public Unit {
 
  private:
   // Shows `page`'s units (those whose visible property is set), hides the
-  // other pages' and gives the page's first focusable unit the focus.
+  // other pages' and moves the focus onto the page.
   void ApplyPage(int page);
   // Calls fn(unit, page) for each unit in the child list, in list order.
   void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);

@@ -56,6 +56,9 @@ TEST_F(Behaviour, LabelWritesStoreAndShowTheText) {
                 PropertyValue::Text("价格：5元"));
   EXPECT_EQ(TextOf(label), L"价格：5元");
   EXPECT_STREQ(Read(ids::kPriceLabel, TransLabelProperty::kCaption).AsText(), "价格：5元");
+  // The window text is the caption: a text set on the window is what reads back.
+  ::SetWindowTextW(label, L"价格：7元");
+  EXPECT_STREQ(Read(ids::kPriceLabel, TransLabelProperty::kCaption).AsText(), "价格：7元");
   // A null text is the empty text.
   WriteProperty(ids::kMainWindow, ids::kPriceLabel, TransLabelProperty::kCaption, kWholeProperty,
                 PropertyValue::Text(nullptr));
