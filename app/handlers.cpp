@@ -3,6 +3,7 @@
 #include "app/price_table.h"
 #include "forms/main_window_ids.h"
 #include "model/platform_calls.h"
+#include "model/unit_table.h"
 #include "vendor_config.h"
 
 namespace qingwu {
@@ -15,18 +16,19 @@ const char kChatUrl[] =
 namespace {
 
 void WriteCaption(Text text) {
-  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, TransLabelProperty::kCaption, kWholeProperty,
                 PropertyValue::Text(text));
 }
 
 std::int32_t CurrentPage() {
-  return ReadProperty(ids::kMainWindow, ids::kTab, ids::kTabCurrentPage, kWholeProperty).AsInteger();
+  return ReadProperty(ids::kMainWindow, ids::kTab, TabProperty::kCurrentPage, kWholeProperty).AsInteger();
 }
 
 // Every checked box of the page writes its price, so the last one tested wins.
 void ShowCheckedPrices(int page) {
   for (const OfferPrice& offer : PricesOfPage(page)) {
-    const auto checked = ReadProperty(ids::kMainWindow, offer.radio_box, ids::kRadioChecked, kWholeProperty);
+    const auto checked =
+        ReadProperty(ids::kMainWindow, offer.radio_box, RadioBoxProperty::kChecked, kWholeProperty);
     if (checked.AsInteger() == 1) WriteCaption(offer.price);
   }
 }
@@ -39,7 +41,7 @@ void PriceHandler() {
   for (int page = 0; page < kPageCount; ++page) {
     if (CurrentPage() != page) continue;
     if (page == 0) {
-      WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelWordWrap, kWholeProperty,
+      WriteProperty(ids::kMainWindow, ids::kPriceLabel, TransLabelProperty::kWordWrap, kWholeProperty,
                     PropertyValue::Boolean(false));
     }
     ShowCheckedPrices(page);

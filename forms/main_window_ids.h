@@ -27,10 +27,4 @@ constexpr UnitId RadioBox(int number) {
   return kRadioBoxes[number - 1];
 }
 
-// Kind-specific properties that the handlers touch.
-inline constexpr PropertyIndex kTabCurrentPage = 12;
-inline constexpr PropertyIndex kRadioChecked = 18;
-inline constexpr PropertyIndex kLabelCaption = 8;
-inline constexpr PropertyIndex kLabelWordWrap = 13;
-
 }  // namespace qingwu::ids

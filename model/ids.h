@@ -27,10 +27,9 @@ enum CommonProperty : PropertyIndex {
   kMousePointer = 7,  // 鼠标指针
 };
 
-// A kind's own setting n is addressed after the common ones.
-constexpr PropertyIndex KindProperty(int n) {
-  return 8 + n;
-}
+// A kind's own setting n is addressed after the common ones, at index
+// kFirstKindProperty + n (each kind's names: model/unit_table.h).
+inline constexpr PropertyIndex kFirstKindProperty = 8;
 
 // Both button kinds raise event 0 when clicked.
 inline constexpr EventIndex kClickEvent = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <variant>
 
 #include "model/binding.h"
@@ -49,8 +50,10 @@ struct LogFontRecord {
 static_assert(sizeof(LogFontRecord) == 60);
 using FontRecord = const LogFontRecord*;  // null is the empty record
 
-// Each settings struct lists a kind's own settings in property order: the
-// first member is property index 8. Initialisers are the kind's defaults.
+// Each settings struct lists a kind's own settings in property order, and
+// the struct after it names their property indices, member for member: the
+// first member is index kFirstKindProperty. Keep the two in step.
+// Initialisers are the kind's defaults.
 
 struct WindowSettings {
   Text title = "";
@@ -79,6 +82,35 @@ struct WindowSettings {
   Text window_class_name = "";
 };
 
+struct WindowProperty {
+  enum : PropertyIndex {
+    kTitle = kFirstKindProperty,
+    kBorder,
+    kBackgroundColour,
+    kBackgroundPicture,
+    kBackgroundPictureMode,
+    kBackgroundMusic,
+    kMusicPlayback,
+    kControlBox,
+    kMaximiseBox,
+    kMinimiseBox,
+    kStartPosition,
+    kMovable,
+    kIcon,
+    kEnterMovesFocus,
+    kEscCloses,
+    kF1OpensHelp,
+    kHelpFile,
+    kHelpTopic,
+    kShowInTaskbar,
+    kDragAnywhere,
+    kShape,
+    kAlwaysOnTop,
+    kKeepTitleBarActive,
+    kWindowClassName,
+  };
+};
+
 struct TabSettings {
   Choice tab_placement = 0;  // top
   Bool32 multi_line_tabs = 0;
@@ -88,6 +120,19 @@ struct TabSettings {
   Bool32 hide_tab_headers = 0;
   Bool32 fill_background = 1;
   Colour background_colour = kDefaultColour;
+};
+
+struct TabProperty {
+  enum : PropertyIndex {
+    kTabPlacement = kFirstKindProperty,
+    kMultiLineTabs,
+    kFont,
+    kPages,
+    kCurrentPage,
+    kHideTabHeaders,
+    kFillBackground,
+    kBackgroundColour,
+  };
 };
 
 struct RadioBoxSettings {
@@ -104,6 +149,22 @@ struct RadioBoxSettings {
   Bool32 checked = 0;
 };
 
+struct RadioBoxProperty {
+  enum : PropertyIndex {
+    kPicture = kFirstKindProperty,
+    kPushLike,
+    kFlat,
+    kCaption,
+    kTextOnLeft,
+    kHorizontalAlignment,
+    kVerticalAlignment,
+    kTextColour,
+    kBackgroundColour,
+    kFont,
+    kChecked,
+  };
+};
+
 struct ButtonSettings {
   ByteData picture;
   Choice button_type = 0;  // normal, not the default button
@@ -111,6 +172,17 @@ struct ButtonSettings {
   Choice horizontal_alignment = 1;  // centre
   Choice vertical_alignment = 1;    // centre
   FontRecord font = nullptr;
+};
+
+struct ButtonProperty {
+  enum : PropertyIndex {
+    kPicture = kFirstKindProperty,
+    kButtonType,
+    kCaption,
+    kHorizontalAlignment,
+    kVerticalAlignment,
+    kFont,
+  };
 };
 
 struct PicBoxSettings {
@@ -123,6 +195,18 @@ struct PicBoxSettings {
   Text data_column = "";
 };
 
+struct PicBoxProperty {
+  enum : PropertyIndex {
+    kBorder = kFirstKindProperty,
+    kBackgroundColour,
+    kPicture,
+    kDisplayMode,
+    kPlayAnimation,
+    kDataSource,
+    kDataColumn,
+  };
+};
+
 struct TransLabelSettings {
   Text caption = "";
   Choice text_effect = 0;
@@ -131,6 +215,18 @@ struct TransLabelSettings {
   Choice horizontal_alignment = 0;  // left
   Bool32 word_wrap = 0;
   Choice vertical_alignment = 1;  // centre
+};
+
+struct TransLabelProperty {
+  enum : PropertyIndex {
+    kCaption = kFirstKindProperty,
+    kTextEffect,
+    kFont,
+    kTextColour,
+    kHorizontalAlignment,
+    kWordWrap,
+    kVerticalAlignment,
+  };
 };
 
 struct SuperBtnSettings {
@@ -163,6 +259,38 @@ struct SuperBtnSettings {
   Choice default_style = 0;
 };
 
+struct SuperBtnProperty {
+  enum : PropertyIndex {
+    kBtnStyle = kFirstKindProperty,
+    kCheckBox,
+    kChecked,
+    kAlignStyle,
+    kPressStyle,
+    kDrawBorder,
+    kDrawFocus,
+    kPicOut,
+    kTransColorOut,
+    kPicIn,
+    kTransColorIn,
+    kPicDisabled,
+    kTransColorDisabled,
+    kFont,
+    kCaption,
+    kDefaultColor,
+    kFgColorOut,
+    kBkColorOut,
+    kFgColorIn,
+    kBkColorIn,
+    kFgColorFocus,
+    kBkColorFocus,
+    kStandardSound,
+    kOverSound,
+    kClickSound,
+    kToolTip,
+    kDefaultStyle,
+  };
+};
+
 // The variant's alternative is the unit's kind.
 using KindSettings =
     std::variant<const WindowSettings*, const TabSettings*, const RadioBoxSettings*, const ButtonSettings*,
@@ -177,6 +305,17 @@ enum class UnitKind : std::uint8_t {
   kTransLabel,  // 透明标签
   kSuperBtn,    // 超级按钮
 };
+
+// UnitEntry::kind() takes the kind from the variant's index.
+template <UnitKind kind, typename Settings>
+inline constexpr bool kKindHolds =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), KindSettings>, const Settings*>;
+static_assert(std::variant_size_v<KindSettings> == 7 && kKindHolds<UnitKind::kWindow, WindowSettings> &&
+              kKindHolds<UnitKind::kTab, TabSettings> && kKindHolds<UnitKind::kRadioBox, RadioBoxSettings> &&
+              kKindHolds<UnitKind::kButton, ButtonSettings> &&
+              kKindHolds<UnitKind::kPicBox, PicBoxSettings> &&
+              kKindHolds<UnitKind::kTransLabel, TransLabelSettings> &&
+              kKindHolds<UnitKind::kSuperBtn, SuperBtnSettings>);
 
 struct UnitRect {
   std::int32_t left, top, width, height;
@@ -211,13 +350,28 @@ struct WindowDefinition {
   std::span<const UnitEntry> units;
 };
 
-// Page of each listed child of a tab control: the child list's separators
-// count the pages. Returns -1 for a unit that is not in the list.
+// Calls fn(child, page) for each listed child of a tab control, in list
+// order: the child list's separators count the pages, from 0.
+template <typename Fn>
+void ForEachPageChild(std::span<const UnitId> children, Fn fn) {
+  int page = 0;
+  for (UnitId child : children) {
+    if (child == kPageSeparator) {
+      ++page;
+    } else {
+      fn(child, page);
+    }
+  }
+}
+
+// Page of a listed child of a tab control; -1 for a unit not in the list.
 int PageOfChild(std::span<const UnitId> children, UnitId unit);
 
 // Checks what loading relies on: a window entry first, unique unit IDs,
 // parents that exist, tab children that exist and sit on one page each,
-// handler references in range. Returns false if the definition is unusable.
+// handler references in range; and that every setting the program does not
+// carry out (sounds, help, window shapes, data binding…) keeps its kind's
+// default. Returns false if the definition is unusable.
 bool IsWellFormed(const WindowDefinition& definition);
 
 }  // namespace qingwu

@@ -184,15 +184,6 @@ bool FormWindow::Load() {
   }
   MarkPhase("create the 23 units");
 
-  // A tab control shows only its first page's children.
-  for (auto& unit : units_) {
-    const auto children = unit->entry().children;
-    auto first_separator = std::find(children.begin(), children.end(), kPageSeparator);
-    for (auto it = first_separator; it != children.end(); ++it) {
-      if (*it != kPageSeparator) SetPageHidden(*it, true);
-    }
-  }
-
   // List order is stacking order, top first, among units of one parent.
   for (std::size_t i = 0; i < units_.size(); ++i) {
     HWND above = HWND_TOP;
@@ -207,7 +198,7 @@ bool FormWindow::Load() {
   MarkPhase("parents and stacking order");
 
   for (auto& unit : units_) {
-    if (unit->visible_property() && !IsPageHidden(unit->id())) unit->ShowWindowNoActivate(true);
+    if (unit->visible_property() && !OnHiddenPage(*unit)) unit->ShowWindowNoActivate(true);
   }
   dispatcher_.Resume();
   MarkPhase("show the units");
@@ -235,14 +226,13 @@ bool FormWindow::Load() {
   return true;
 }
 
-void FormWindow::SetPageHidden(UnitId unit, bool hidden) {
-  auto it = std::find(page_hidden_.begin(), page_hidden_.end(), unit);
-  if (hidden && it == page_hidden_.end()) page_hidden_.push_back(unit);
-  if (!hidden && it != page_hidden_.end()) page_hidden_.erase(it);
-}
-
-bool FormWindow::IsPageHidden(UnitId unit) const {
-  return std::find(page_hidden_.begin(), page_hidden_.end(), unit) != page_hidden_.end();
+bool FormWindow::OnHiddenPage(const Unit& unit) {
+  // Worked out from the tab control each time: its selection is the only
+  // record of which page is current.
+  Unit* container = unit.entry().parent != kNoParent ? FindUnit(unit.entry().parent) : nullptr;
+  if (container == nullptr || container->entry().kind() != UnitKind::kTab) return false;
+  const auto& tab = static_cast<const TabUnit&>(*container);
+  return PageOfChild(tab.entry().children, unit.id()) != tab.current_page();
 }
 
 Unit* FormWindow::FindUnit(UnitId id) {

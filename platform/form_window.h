@@ -65,9 +65,9 @@ class FormWindow : public Unit {
   void PaintBackground(HDC dc, const RECT& area) const;
   // The background colour setting (0xFF000000: the system's button face).
   Colour background_setting() const { return settings_.background_colour; }
-  // Units that are hidden because their tab page is not current.
-  void SetPageHidden(UnitId unit, bool hidden);
-  bool IsPageHidden(UnitId unit) const;
+  // Whether `unit` sits on a tab page that is not the tab's current one:
+  // it stays hidden then, whatever its visible property.
+  bool OnHiddenPage(const Unit& unit);
 
   // Focus moves (Tab, arrows) rank the units that `accept` takes by focus
   // order and, among equal orders, from the last list entry to the first.
@@ -107,7 +107,6 @@ class FormWindow : public Unit {
   EventDispatcher& dispatcher_;
   HWND owner_;
   std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
-  std::vector<UnitId> page_hidden_;
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;
   UniqueBrush background_;  // only when the colour is not the system's

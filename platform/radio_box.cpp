@@ -214,12 +214,12 @@ void RadioBoxUnit::MoveByArrow(bool forward) {
 }
 
 PropertyValue RadioBoxUnit::ReadOwn(PropertyIndex property) {
-  if (property == KindProperty(10)) return PropertyValue::Boolean(checked());
+  if (property == RadioBoxProperty::kChecked) return PropertyValue::Boolean(checked());
   return {};
 }
 
 void RadioBoxUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
-  if (property == KindProperty(10)) SetChecked(value.AsBoolean());
+  if (property == RadioBoxProperty::kChecked) SetChecked(value.AsBoolean());
 }
 
 }  // namespace qingwu::platform

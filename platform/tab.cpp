@@ -78,38 +78,27 @@ void TabUnit::OnWindowUp() {
   ApplyPage(current_page());
 }
 
+void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
+  ForEachPageChild(entry().children, [&](UnitId child, int page) {
+    if (Unit* unit = form().FindUnit(child)) fn(*unit, page);
+  });
+}
+
 void TabUnit::ApplyPage(int page) {
-  const auto children = entry().children;
+  // The other pages' units are hidden before the current page's show.
+  ForEachPageUnit([page](Unit& unit, int on) {
+    if (on != page) unit.ShowWindowNoActivate(false);
+  });
   Unit* focus_target = nullptr;
-  int current = 0;
-  for (UnitId child : children) {
-    if (child == kPageSeparator) {
-      ++current;
-      continue;
-    }
-    Unit* unit = form().FindUnit(child);
-    if (unit == nullptr) continue;
-    if (current != page) {
-      form().SetPageHidden(child, true);
-      unit->ShowWindowNoActivate(false);
-    }
-  }
-  current = 0;
-  for (UnitId child : children) {
-    if (child == kPageSeparator) {
-      ++current;
-      continue;
-    }
-    Unit* unit = form().FindUnit(child);
-    if (unit == nullptr || current != page) continue;
-    form().SetPageHidden(child, false);
-    if (unit->visible_property()) unit->ShowWindowNoActivate(true);
+  ForEachPageUnit([&](Unit& unit, int on) {
+    if (on != page) return;
+    if (unit.visible_property()) unit.ShowWindowNoActivate(true);
     // Lowest focus order wins; among equals, the first in the page's list.
-    if (unit->CanTakeFocus() && ::IsWindowEnabled(unit->hwnd()) &&
-        (focus_target == nullptr || unit->entry().focus_order < focus_target->entry().focus_order)) {
-      focus_target = unit;
+    if (unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
+        (focus_target == nullptr || unit.entry().focus_order < focus_target->entry().focus_order)) {
+      focus_target = &unit;
     }
-  }
+  });
   if (focus_target) ::SetFocus(focus_target->hwnd());
 }
 
@@ -138,19 +127,19 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
 
 PropertyValue TabUnit::ReadOwn(PropertyIndex property) {
   switch (property) {
-    case KindProperty(0): return PropertyValue::Integer(settings_.tab_placement);
-    case KindProperty(1): return PropertyValue::Integer(settings_.multi_line_tabs);
-    case KindProperty(4): return PropertyValue::Integer(current_page());
-    case KindProperty(5): return PropertyValue::Integer(settings_.hide_tab_headers);
-    case KindProperty(6): return PropertyValue::Integer(settings_.fill_background);
-    case KindProperty(7):
+    case TabProperty::kTabPlacement: return PropertyValue::Integer(settings_.tab_placement);
+    case TabProperty::kMultiLineTabs: return PropertyValue::Integer(settings_.multi_line_tabs);
+    case TabProperty::kCurrentPage: return PropertyValue::Integer(current_page());
+    case TabProperty::kHideTabHeaders: return PropertyValue::Integer(settings_.hide_tab_headers);
+    case TabProperty::kFillBackground: return PropertyValue::Integer(settings_.fill_background);
+    case TabProperty::kBackgroundColour:
       return PropertyValue::Integer(static_cast<std::int32_t>(settings_.background_colour));
     default: return {};
   }
 }
 
 void TabUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
-  if (property != KindProperty(4)) return;  // only the current page changes at run time
+  if (property != TabProperty::kCurrentPage) return;  // only the current page changes at run time
   const int count = static_cast<int>(::SendMessageW(hwnd(), TCM_GETITEMCOUNT, 0, 0));
   if (count == 0) return;
   ::SendMessageW(hwnd(), TCM_SETCURSEL, std::clamp(value.AsInteger(), 0, count - 1), 0);

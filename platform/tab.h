@@ -2,6 +2,8 @@
 // hide the units the definition lists on them.
 #pragma once
 
+#include <functional>
+
 #include "platform/gdi_helpers.h"
 #include "platform/unit.h"
 
@@ -34,7 +36,11 @@ class TabUnit : public Unit {
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
+  // Shows `page`'s units (those whose visible property is set), hides the
+  // other pages' and moves the focus onto the page.
   void ApplyPage(int page);
+  // Calls fn(unit, page) for each unit in the child list, in list order.
+  void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);
   void ScalePadding();
 
   const TabSettings& settings_;

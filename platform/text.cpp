@@ -13,4 +13,13 @@ std::wstring Widen(const char* gbk) {
   return text;
 }
 
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int length = ::WideCharToMultiByte(kGbkCodePage, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string gbk(static_cast<std::size_t>(length - 1), '\0');
+  ::WideCharToMultiByte(kGbkCodePage, 0, text.c_str(), -1, gbk.data(), length, nullptr, nullptr);
+  return gbk;
+}
+
 }  // namespace qingwu::platform

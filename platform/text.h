@@ -10,5 +10,6 @@ namespace qingwu::platform {
 inline constexpr unsigned kGbkCodePage = 936;
 
 std::wstring Widen(const char* gbk);
+std::string Narrow(const std::wstring& text);
 
 }  // namespace qingwu::platform

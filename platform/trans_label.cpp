@@ -15,16 +15,14 @@ constexpr wchar_t kClass[] = L"QingwuTransLabel";
 TransLabelUnit::TransLabelUnit(const UnitEntry& entry, const TransLabelSettings& settings, FormWindow& form)
     : Unit(entry, form),
       settings_(settings),
-      caption_(settings.caption ? settings.caption : ""),
-      font_(settings.font, form.dpi()) {
-  settings_.caption = nullptr;  // caption_ holds it
-}
+      word_wrap_(settings.word_wrap),
+      font_(settings.font, form.dpi()) {}
 
 bool TransLabelUnit::Create(HWND parent, DWORD style) {
   // Erasing paints nothing; WS_EX_TRANSPARENT: what lies beneath is painted
   // first and shows through.
   const WindowClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
-  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(caption_.c_str()).c_str(),
+  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(settings_.caption).c_str(),
                         style | WS_CLIPSIBLINGS, parent);
 }
 
@@ -55,17 +53,22 @@ void TransLabelUnit::Paint(HWND hwnd) {
   DrawCaption(paint.dc(), client);
 }
 
-void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
-  const HWND label = hwnd();
-  const int length = ::GetWindowTextLengthW(label);
-  if (length == 0) return;
+std::wstring TransLabelUnit::Caption() const {
+  const int length = ::GetWindowTextLengthW(hwnd());
+  if (length <= 0) return {};
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(label, text.data(), length + 1)));
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd(), text.data(), length + 1)));
+  return text;
+}
+
+void TransLabelUnit::DrawCaption(HDC dc, const RECT& client) {
+  std::wstring text = Caption();
+  if (text.empty()) return;
 
   static constexpr UINT kHorizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
   static constexpr UINT kVertical[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
   UINT format = kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)] | DT_NOCLIP;
-  if (IsTrue(settings_.word_wrap)) {
+  if (IsTrue(word_wrap_)) {
     format |= DT_WORDBREAK;
   } else {
     format |= DT_SINGLELINE | kVertical[std::clamp(settings_.vertical_alignment, 0, 2)];
@@ -138,28 +141,26 @@ void TransLabelUnit::RepaintAfterChange() {
 
 PropertyValue TransLabelUnit::ReadOwn(PropertyIndex property) {
   switch (property) {
-    case KindProperty(0): return PropertyValue::Text(caption_.c_str());
-    case KindProperty(1): return PropertyValue::Integer(settings_.text_effect);
-    case KindProperty(3): return PropertyValue::Integer(static_cast<std::int32_t>(settings_.text_colour));
-    case KindProperty(4): return PropertyValue::Integer(settings_.horizontal_alignment);
-    case KindProperty(5): return PropertyValue::Integer(settings_.word_wrap);
-    case KindProperty(6): return PropertyValue::Integer(settings_.vertical_alignment);
+    case TransLabelProperty::kCaption:
+      // The value must outlive the call: a copy, kept until the next read.
+      caption_read_ = Narrow(Caption());
+      return PropertyValue::Text(caption_read_.c_str());
+    case TransLabelProperty::kTextEffect: return PropertyValue::Integer(settings_.text_effect);
+    case TransLabelProperty::kTextColour:
+      return PropertyValue::Integer(static_cast<std::int32_t>(settings_.text_colour));
+    case TransLabelProperty::kHorizontalAlignment:
+      return PropertyValue::Integer(settings_.horizontal_alignment);
+    case TransLabelProperty::kWordWrap: return PropertyValue::Integer(word_wrap_);
+    case TransLabelProperty::kVerticalAlignment: return PropertyValue::Integer(settings_.vertical_alignment);
     default: return {};
   }
 }
 
 void TransLabelUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
   switch (property) {
-    case KindProperty(0):
-      caption_ = value.AsText();
-      ::SetWindowTextW(hwnd(), Widen(caption_.c_str()).c_str());
-      break;
-    case KindProperty(1): settings_.text_effect = value.AsInteger(); break;
-    case KindProperty(3): settings_.text_colour = static_cast<Colour>(value.AsInteger()); break;
-    case KindProperty(4): settings_.horizontal_alignment = value.AsInteger(); break;
-    case KindProperty(5): settings_.word_wrap = value.AsBoolean() ? 1 : 0; break;
-    case KindProperty(6): settings_.vertical_alignment = value.AsInteger(); break;
-    default: return;  // the font is fixed by the definition in this program
+    case TransLabelProperty::kCaption: ::SetWindowTextW(hwnd(), Widen(value.AsText()).c_str()); break;
+    case TransLabelProperty::kWordWrap: word_wrap_ = value.AsBoolean() ? 1 : 0; break;
+    default: return;  // the others are fixed by the definition in this program
   }
   RepaintAfterChange();
 }

@@ -22,6 +22,9 @@ class TransLabelUnit : public Unit {
 
  private:
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  // The caption: the window text is its one home, so WM_GETTEXT and screen
+  // readers see what the label draws.
+  std::wstring Caption() const;
   void Paint(HWND hwnd);
   void DrawCaption(HDC dc, const RECT& client);
   // Restores what lies under the label, then draws the caption over it, at
@@ -31,8 +34,9 @@ class TransLabelUnit : public Unit {
   // `area` is the label's rectangle in the window's client area.
   void DrawOverBackground(const RECT& area);
 
-  TransLabelSettings settings_;  // a copy: run-time writes change it
-  std::string caption_;
+  const TransLabelSettings& settings_;
+  Bool32 word_wrap_;          // the one setting written at run time
+  std::string caption_read_;  // what the last read of the caption handed out
   UnitFont font_;
   // Off-screen copy of the label's area; the bitmap is declared first so
   // that the DC holding it goes first.

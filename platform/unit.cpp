@@ -266,7 +266,7 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
     case kVisible:
       visible_ = value.AsBoolean();
       // A unit on a tab page that is not current stays hidden until its page comes.
-      ShowWindowNoActivate(visible_ && !form_.IsPageHidden(entry_.id));
+      ShowWindowNoActivate(visible_ && !form_.OnHiddenPage(*this));
       return;
     case kDisable:
       if (window_) ::EnableWindow(window_.get(), !value.AsBoolean());

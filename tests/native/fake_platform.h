@@ -9,6 +9,7 @@
 
 #include "forms/main_window_ids.h"
 #include "model/platform_calls.h"
+#include "model/unit_table.h"
 
 namespace qingwu::testing {
 
@@ -26,9 +27,9 @@ class FakePlatform : public PlatformCalls {
   FakePlatform(const FakePlatform&) = delete;
   FakePlatform& operator=(const FakePlatform&) = delete;
 
-  void SetPage(std::int32_t page) { integers_[{ids::kTab, ids::kTabCurrentPage}] = page; }
+  void SetPage(std::int32_t page) { integers_[{ids::kTab, TabProperty::kCurrentPage}] = page; }
   void SetChecked(int radio_number, std::int32_t value = 1) {
-    integers_[{ids::RadioBox(radio_number), ids::kRadioChecked}] = value;
+    integers_[{ids::RadioBox(radio_number), RadioBoxProperty::kChecked}] = value;
   }
 
   PropertyValue ReadProperty(WindowId window, UnitId unit, PropertyIndex property,
@@ -42,13 +43,13 @@ class FakePlatform : public PlatformCalls {
     EXPECT_EQ(window, ids::kMainWindow);
     EXPECT_EQ(element, kWholeProperty);
     writes.push_back(
-        {unit, property, property == ids::kLabelCaption ? value.AsText() : "", value.AsInteger()});
+        {unit, property, property == TransLabelProperty::kCaption ? value.AsText() : "", value.AsInteger()});
   }
   void OpenUrl(const char* url) override { urls.emplace_back(url); }
 
   std::string Caption() const {
     for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-      if (it->unit == ids::kPriceLabel && it->property == ids::kLabelCaption) return it->text;
+      if (it->unit == ids::kPriceLabel && it->property == TransLabelProperty::kCaption) return it->text;
     }
     return "";
   }

@@ -52,8 +52,8 @@ TEST_P(PriceHandlerOffer, ResetsThenShowsThePriceOfTheCheckedBox) {
   int word_wrap_writes = 0;
   for (const auto& write : platform.writes) {
     ASSERT_EQ(write.unit, ids::kPriceLabel);
-    if (write.property == ids::kLabelCaption) captions.push_back(write.text);
-    if (write.property == ids::kLabelWordWrap) {
+    if (write.property == TransLabelProperty::kCaption) captions.push_back(write.text);
+    if (write.property == TransLabelProperty::kWordWrap) {
       EXPECT_EQ(write.value, 0);
       EXPECT_EQ(captions.size(), 1u) << "word wrap is written after the reset, before the tests";
       ++word_wrap_writes;
@@ -117,7 +117,7 @@ TEST(PriceHandler, ReadsOnlyTheCurrentPagesBoxes) {
   for (const auto& [window, unit, property, element] : platform.reads) {
     EXPECT_EQ(window, ids::kMainWindow);
     EXPECT_EQ(element, kWholeProperty);
-    if (property == ids::kRadioChecked) boxes.push_back(unit);
+    if (property == RadioBoxProperty::kChecked) boxes.push_back(unit);
   }
   EXPECT_EQ(boxes, (std::vector<UnitId>{ids::RadioBox(8), ids::RadioBox(9), ids::RadioBox(10)}));
 }

@@ -27,14 +27,14 @@ PropertyValue Read(UnitId unit, PropertyIndex property) {
 }
 
 TEST_F(Behaviour, KindPropertiesReadTheLiveUnits) {
-  EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), 0);
-  EXPECT_EQ(Read(ids::RadioBox(2), ids::kRadioChecked).AsInteger(), 1);
-  EXPECT_EQ(Read(ids::RadioBox(3), ids::kRadioChecked).AsInteger(), 0);
+  EXPECT_EQ(Read(ids::kTab, TabProperty::kCurrentPage).AsInteger(), 0);
+  EXPECT_EQ(Read(ids::RadioBox(2), RadioBoxProperty::kChecked).AsInteger(), 1);
+  EXPECT_EQ(Read(ids::RadioBox(3), RadioBoxProperty::kChecked).AsInteger(), 0);
 
   ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, 3, 0);
-  EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), 3);
+  EXPECT_EQ(Read(ids::kTab, TabProperty::kCurrentPage).AsInteger(), 3);
   ::SendMessageW(Radio(3), BM_SETCHECK, BST_CHECKED, 0);
-  EXPECT_EQ(Read(ids::RadioBox(3), ids::kRadioChecked).AsInteger(), 1);
+  EXPECT_EQ(Read(ids::RadioBox(3), RadioBoxProperty::kChecked).AsInteger(), 1);
 }
 
 TEST_F(Behaviour, VisibleWriteKeepsUnitsOfOtherPagesHidden) {
@@ -52,17 +52,20 @@ TEST_F(Behaviour, VisibleWriteKeepsUnitsOfOtherPagesHidden) {
 
 TEST_F(Behaviour, LabelWritesStoreAndShowTheText) {
   const HWND label = Unit(ids::kPriceLabel);
-  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, TransLabelProperty::kCaption, kWholeProperty,
                 PropertyValue::Text("价格：5元"));
   EXPECT_EQ(TextOf(label), L"价格：5元");
-  EXPECT_STREQ(Read(ids::kPriceLabel, ids::kLabelCaption).AsText(), "价格：5元");
+  EXPECT_STREQ(Read(ids::kPriceLabel, TransLabelProperty::kCaption).AsText(), "价格：5元");
+  // The window text is the caption: a text set on the window is what reads back.
+  ::SetWindowTextW(label, L"价格：7元");
+  EXPECT_STREQ(Read(ids::kPriceLabel, TransLabelProperty::kCaption).AsText(), "价格：7元");
   // A null text is the empty text.
-  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelCaption, kWholeProperty,
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, TransLabelProperty::kCaption, kWholeProperty,
                 PropertyValue::Text(nullptr));
   EXPECT_EQ(TextOf(label), L"");
-  WriteProperty(ids::kMainWindow, ids::kPriceLabel, ids::kLabelWordWrap, kWholeProperty,
+  WriteProperty(ids::kMainWindow, ids::kPriceLabel, TransLabelProperty::kWordWrap, kWholeProperty,
                 PropertyValue::Integer(7));
-  EXPECT_EQ(Read(ids::kPriceLabel, ids::kLabelWordWrap).AsInteger(), 1)
+  EXPECT_EQ(Read(ids::kPriceLabel, TransLabelProperty::kWordWrap).AsInteger(), 1)
       << "any non-zero yes/no is stored as 1";
 }
 
@@ -95,7 +98,7 @@ TEST_F(Behaviour, PageSwitchShowsOnlyThatPageAndFocusesItsFirstListedBoxWithoutC
     EXPECT_EQ(::GetFocus(), Radio(c.focused));
     EXPECT_EQ(::SendMessageW(Radio(c.focused), BM_GETCHECK, 0, 0),
               c.focused == 2 ? BST_CHECKED : BST_UNCHECKED);
-    EXPECT_EQ(Read(ids::kTab, ids::kTabCurrentPage).AsInteger(), c.page);
+    EXPECT_EQ(Read(ids::kTab, TabProperty::kCurrentPage).AsInteger(), c.page);
   }
   EXPECT_EQ(::SendMessageW(Radio(2), BM_GETCHECK, 0, 0), BST_CHECKED) << "page switches change no check mark";
 }
@@ -403,9 +406,10 @@ void ExpectOnlyShortCaption(HWND label, COLORREF beneath_left, COLORREF beneath_
 
 TEST_F(Behaviour, LabelRestoresTheWindowBackgroundBeforeEachCaption) {
   const UnitId label = ids::kPriceLabel;
-  WriteProperty(ids::kMainWindow, label, ids::kLabelCaption, kWholeProperty,
+  WriteProperty(ids::kMainWindow, label, TransLabelProperty::kCaption, kWholeProperty,
                 PropertyValue::Text("价格：3000元/月 企业套餐，很长的一段文字"));
-  WriteProperty(ids::kMainWindow, label, ids::kLabelCaption, kWholeProperty, PropertyValue::Text("价格："));
+  WriteProperty(ids::kMainWindow, label, TransLabelProperty::kCaption, kWholeProperty,
+                PropertyValue::Text("价格："));
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
   ExpectOnlyShortCaption(Unit(label), face, face, 0);
 }
@@ -415,7 +419,7 @@ TEST_F(Behaviour, LabelOverAnotherUnitRestoresThatUnitToo) {
   Load(kOverlappedLabelWindow);
   const HWND label = form_->FindUnit(kOverlappedLabel)->hwnd();
   auto write = [](const char* text) {
-    WriteProperty(kOverlappedLabelWindow, kOverlappedLabel, ids::kLabelCaption, kWholeProperty,
+    WriteProperty(kOverlappedLabelWindow, kOverlappedLabel, TransLabelProperty::kCaption, kWholeProperty,
                   PropertyValue::Text(text));
   };
   write("价格：3000元/月 企业套餐，很长的一段文字");
