@@ -3,6 +3,9 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,16 @@ class LoadedWindow : public ::testing::Test {
   static std::wstring TextOf(HWND hwnd) {
     wchar_t text[512] = {};
     ::GetWindowTextW(hwnd, text, 512);
+    return text;
+  }
+  // The caption of a tab control's page header.
+  static std::wstring TabHeaderText(HWND tab, int page) {
+    wchar_t text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    ::SendMessageW(tab, TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item));
     return text;
   }
   static LONG Style(HWND hwnd) { return ::GetWindowLongW(hwnd, GWL_STYLE); }

@@ -192,12 +192,7 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
   EXPECT_EQ(::SendMessageW(tab, TCM_GETROWCOUNT, 0, 0), 1);
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE("tab header " + std::to_string(i));
-    wchar_t caption[64] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = caption;
-    item.cchTextMax = 64;
-    ::SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    const std::wstring caption = TabHeaderText(tab, i);
     RECT header;
     ::SendMessageW(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&header));
     const SIZE text = Measure(tab, caption, DT_SINGLELINE, 0);

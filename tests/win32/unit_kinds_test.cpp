@@ -72,15 +72,7 @@ TEST_F(UnitKindsTest, TabControl) {
   EXPECT_EQ(Style(tab) & (TCS_BOTTOM | TCS_VERTICAL | TCS_MULTILINE | WS_TABSTOP), 0);
   const wchar_t* captions[] = {L"微博粉丝加V", L"转发评论", L"点赞|阅读|投票", L"热门话题", L"包月托管"};
   ASSERT_EQ(::SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 5);
-  for (int i = 0; i < 5; ++i) {
-    wchar_t text[64] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    ::SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(text, captions[i]);
-  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(TabHeaderText(tab, i), captions[i]);
   EXPECT_EQ(::SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(tab, WM_GETFONT, 0, 0)),
             ::GetStockObject(DEFAULT_GUI_FONT));
