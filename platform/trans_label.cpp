@@ -118,7 +118,10 @@ void TransLabelUnit::DrawOverBackground(const RECT& area) {
   ::SetViewportOrgEx(memory, 0, 0, nullptr);
   DrawCaption(memory, client);
   ::BitBlt(dc.get(), 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-  ::ValidateRect(label, nullptr);
+  // Not validated: nothing but the system invalidates the label, and then
+  // the window beneath it too, whose paint restores the background before
+  // the label's. Under Wine validating is a server round trip: nearly half
+  // of what the label adds to a price click.
 }
 
 void TransLabelUnit::RepaintAfterChange() {
