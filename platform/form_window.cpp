@@ -29,7 +29,7 @@ bool IsResizable(Choice border) {
 
 }  // namespace
 
-FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HWND owner)
+FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HiddenOwner owner)
     : Unit(definition.units[0], *this),
       definition_(definition),
       settings_(*std::get<const WindowSettings*>(definition.units[0].settings)),
@@ -84,9 +84,9 @@ bool FormWindow::Create(HWND, DWORD) {
   // The default class binds the window at WM_NCCREATE. A class of someone
   // else's is hooked once the window exists: its messages pass us first
   // from here on, and what we do not handle goes on to its own procedure.
+  const HWND owner = IsTrue(s.show_in_taskbar) || owner_ == nullptr ? nullptr : owner_();
   const HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y,
-                                      size.cx, size.cy, IsTrue(s.show_in_taskbar) ? nullptr : owner_, nullptr,
-                                      ::GetModuleHandleW(nullptr), this);
+                                      size.cx, size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
   if (!named_class.empty() && !Bind(hwnd, Hook::kSubclass)) return false;
 

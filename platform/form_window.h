@@ -28,9 +28,10 @@ inline bool ModifierDown() {
 
 class FormWindow : public Unit {
  public:
-  // `owner` is the platform's hidden window, used when the window must not
-  // have a taskbar button of its own.
-  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HWND owner);
+  // Hands out the platform's hidden window, asked for only when the window
+  // must not have a taskbar button of its own; null: no owner at all.
+  using HiddenOwner = HWND (*)();
+  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HiddenOwner owner);
   ~FormWindow() override;
 
   // Builds the window and its units and shows it. Returns false, leaving
@@ -105,7 +106,7 @@ class FormWindow : public Unit {
   const WindowDefinition& definition_;
   const WindowSettings& settings_;
   EventDispatcher& dispatcher_;
-  HWND owner_;
+  HiddenOwner owner_;
   std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;

@@ -84,10 +84,18 @@ void SetCurrentDirectoryToProgramFolder() {
   ::SetCurrentDirectoryW(path);
 }
 
-HWND CreateOwnerWindow() {
-  RegisterWindowClass({.name = kOwnerClass, .procedure = ::DefWindowProcW});
-  return ::CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                           ::GetModuleHandleW(nullptr), nullptr);
+// The owner of every window kept out of the taskbar, made when the first
+// such window is: a top-level window costs Wine several milliseconds of
+// start-up, and a window with a taskbar button has no owner.
+HWND HiddenOwner() {
+  Framework& f = State();
+  if (!f.owner) {
+    PhaseSpan span("the hidden owner window");
+    RegisterWindowClass({.name = kOwnerClass, .procedure = ::DefWindowProcW});
+    f.owner.reset(::CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr));
+  }
+  return f.owner.get();
 }
 
 void ReleaseResources() {
@@ -120,10 +128,6 @@ void Initialise() {
     f.ole = SUCCEEDED(::OleInitialize(nullptr));
   }
   SetCurrentDirectoryToProgramFolder();
-  {
-    PhaseSpan span("the hidden owner window");
-    f.owner.reset(CreateOwnerWindow());
-  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   // Every unit kind reports through the same sink: the loaded window routes
@@ -150,7 +154,7 @@ void LoadWindow(WindowId window) {
                                   .first_is_window = true};
   if (it == f.definitions.end()) RaiseFatalError(failure);
 
-  f.loaded.push_back(std::make_unique<FormWindow>(*it->window, *it->dispatcher, f.owner.get()));
+  f.loaded.push_back(std::make_unique<FormWindow>(*it->window, *it->dispatcher, &HiddenOwner));
   FormWindow* form = f.loaded.back().get();
   form->SetDestroyedCallback(&OnWindowDestroyed);
   if (!form->Load()) {

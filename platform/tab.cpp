@@ -75,7 +75,10 @@ void TabUnit::StepPage(int step) {
 }
 
 void TabUnit::OnWindowUp() {
-  ApplyPage(current_page());
+  // The loader would give the focus straight back: leaving it spares a
+  // detour through the page's first box, which would draw its focus for a
+  // moment.
+  ApplyPage(current_page(), Focus::kStays);
 }
 
 void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
@@ -84,7 +87,7 @@ void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
   });
 }
 
-void TabUnit::ApplyPage(int page) {
+void TabUnit::ApplyPage(int page, Focus focus) {
   // The other pages' units are hidden before the current page's show.
   ForEachPageUnit([page](Unit& unit, int on) {
     if (on != page) unit.ShowWindowNoActivate(false);
@@ -94,7 +97,7 @@ void TabUnit::ApplyPage(int page) {
     if (on != page) return;
     if (unit.visible_property()) unit.ShowWindowNoActivate(true);
     // Lowest focus order wins; among equals, the first in the page's list.
-    if (unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
+    if (focus == Focus::kOntoPage && unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
         (focus_target == nullptr || unit.entry().focus_order < focus_target->entry().focus_order)) {
       focus_target = &unit;
     }

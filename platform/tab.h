@@ -36,9 +36,10 @@ class TabUnit : public Unit {
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
+  enum class Focus { kOntoPage, kStays };
   // Shows `page`'s units (those whose visible property is set), hides the
-  // other pages' and moves the focus onto the page.
-  void ApplyPage(int page);
+  // other pages' and, with kOntoPage, moves the focus onto the page.
+  void ApplyPage(int page, Focus focus = Focus::kOntoPage);
   // Calls fn(unit, page) for each unit in the child list, in list order.
   void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);
   void ScalePadding();

@@ -144,11 +144,28 @@ TEST_F(LoadOrderTest, UnitsAreCreatedLastEntryFirstWithTheirTooltipsAttachedAsTh
 }
 
 TEST_F(LoadTest, LoadingLeavesTheFocusWhereItWasAndChecksNothingNew) {
-  // Applying page 0 moved the focus to 单选框4; loading gives it back.
+  // Applying page 0 at load must not leave the focus on 单选框4, nor check it.
   EXPECT_NE(::GetFocus(), Radio(4));
   for (int number = 1; number <= 17; ++number) {
     EXPECT_EQ(::SendMessageW(Radio(number), BM_GETCHECK, 0, 0) == BST_CHECKED, number == 2) << number;
   }
+}
+
+class NoTaskbarTest : public LoadedWindow {
+ protected:
+  void SetUp() override { Load(kNoTaskbarWindow); }
+};
+
+TEST_F(NoTaskbarTest, WindowsAreOwnedByOneHiddenTopLevelWindow) {
+  // Owned, so the window gets no taskbar button.
+  const HWND owner = ::GetWindow(Main(), GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(owner));
+  EXPECT_EQ(::GetAncestor(owner, GA_PARENT), ::GetDesktopWindow());
+  EXPECT_EQ(::GetWindowThreadProcessId(owner, nullptr), ::GetCurrentThreadId());
+  Close();
+  Load(kNoTaskbarWindow);
+  EXPECT_EQ(::GetWindow(Main(), GW_OWNER), owner) << "the same owner for the next window";
 }
 
 TEST(Initialise, MovesToTheProgramsFolder) {

@@ -34,10 +34,21 @@ constexpr UnitEntry kNamedClassUnits[] = {
 };
 constexpr WindowDefinition kNamedClassDefinition{kNamedClassWindow, kNamedClassUnits};
 
+constexpr WindowSettings kNoTaskbarSettings{.title = "no taskbar", .start_position = 0, .show_in_taskbar = 0};
+constexpr UnitEntry kNoTaskbarUnits[] = {
+    {.settings = &kNoTaskbarSettings, .id = 0x06010000, .name = "", .rect = {0, 0, 300, 120}},
+    {.settings = &kLabel, .id = kOverlappedLabel, .name = "透明标签_价格", .rect = {10, 10, 200, 40}},
+};
+constexpr WindowDefinition kNoTaskbarDefinition{kNoTaskbarWindow, kNoTaskbarUnits};
+
 }  // namespace
 
 const WindowDefinition& NamedClassWindow() {
   return kNamedClassDefinition;
+}
+
+const WindowDefinition& NoTaskbarWindow() {
+  return kNoTaskbarDefinition;
 }
 
 const WindowDefinition& BrokenPictureWindow() {

@@ -24,4 +24,9 @@ inline constexpr wchar_t kNamedClass[] = L"QingwuTestNamedClass";
 // A window of a class the test registers itself (kNamedClass), with a label.
 const WindowDefinition& NamedClassWindow();
 
+inline constexpr WindowId kNoTaskbarWindow = 0x52010005;
+
+// A window without a taskbar button of its own, with a label.
+const WindowDefinition& NoTaskbarWindow();
+
 }  // namespace qingwu::testing
