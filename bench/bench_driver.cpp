@@ -6,7 +6,8 @@
 //   memory     working set and pagefile usage (private memory) after start,
 //              against handmade.exe;
 //   click      SendMessage(BM_CLICK) round trip on the price button against
-//              the same on bare.exe's unbound push button;
+//              the same on bare.exe's unbound push button, each click sent
+//              to a program at rest, as a user's click comes;
 //   size       the file size of qingwu.exe;
 //   look       with --shots DIR: the client areas of both windows read from
 //              the screen, saved as DIR\qingwu.bmp, DIR\handmade.bmp and
@@ -219,11 +220,22 @@ HWND FindButtonIn(HWND window, const wchar_t* caption) {
   return find.found;
 }
 
-std::vector<double> TimeClicks(HWND button, int clicks) {
+// Waits, untimed, until the program has repainted what the last click
+// left (the pressed button's face) and a millisecond more for that paint
+// to end. Otherwise a click's figure depends on whether its message happens
+// to arrive while the program is still painting after the click before.
+void Settle(HWND window) {
+  const double deadline = NowMs() + 100;
+  while (!Painted(window) && NowMs() < deadline) Sleep(0);
+  Sleep(1);
+}
+
+std::vector<double> TimeClicks(HWND window, HWND button, int clicks) {
   for (int i = 0; i < 20; ++i) SendMessageW(button, BM_CLICK, 0, 0);
   std::vector<double> us;
   us.reserve(clicks);
   for (int i = 0; i < clicks; ++i) {
+    Settle(window);
     const double t0 = NowMs();
     SendMessageW(button, BM_CLICK, 0, 0);
     us.push_back((NowMs() - t0) * 1000.0);
@@ -456,18 +468,19 @@ int main() {
     Run run = Launch(options.qingwu, nullptr, kQingwuClass);
     HWND button = FindButtonIn(run.window, kPriceCaption);
     if (!button) Fail("qingwu.exe has no button captioned", kPriceCaption);
-    click_q = TimeClicks(button, options.clicks);
+    click_q = TimeClicks(run.window, button, options.clicks);
     End(run);
   }
   {
     Run run = Launch(options.bare, L"--button", kBareClass);
     HWND button = FindButtonIn(run.window, nullptr);
     if (!button) Fail("bare.exe --button has no button");
-    click_b = TimeClicks(button, options.clicks);
+    click_b = TimeClicks(run.window, button, options.clicks);
     End(run);
   }
   const Stats cq = Summarise(click_q), cb = Summarise(click_b);
-  std::printf("click: SendMessage(BM_CLICK) round trip, %d clicks each\n", options.clicks);
+  std::printf("click: SendMessage(BM_CLICK) round trip, %d clicks each, each once the program is at rest\n",
+              options.clicks);
   std::printf("  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   max %8.1f\n",
               "qingwu.exe price", cq.median, cq.p10, cq.p90, cq.mean, cq.max);
   std::printf("  %-22s median %8.1f us   p10 %8.1f   p90 %8.1f   mean %8.1f   max %8.1f\n",
