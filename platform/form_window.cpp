@@ -29,7 +29,7 @@ bool IsResizable(Choice border) {
 
 }  // namespace
 
-FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HiddenOwner owner)
+FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, OwnerSource owner)
     : Unit(definition.units[0], *this),
       definition_(definition),
       settings_(*std::get<const WindowSettings*>(definition.units[0].settings)),

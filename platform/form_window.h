@@ -30,8 +30,8 @@ class FormWindow : public Unit {
  public:
   // Hands out the platform's hidden window, asked for only when the window
   // must not have a taskbar button of its own; null: no owner at all.
-  using HiddenOwner = HWND (*)();
-  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, HiddenOwner owner);
+  using OwnerSource = HWND (*)();
+  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, OwnerSource owner);
   ~FormWindow() override;
 
   // Builds the window and its units and shows it. Returns false, leaving
@@ -106,7 +106,7 @@ class FormWindow : public Unit {
   const WindowDefinition& definition_;
   const WindowSettings& settings_;
   EventDispatcher& dispatcher_;
-  HiddenOwner owner_;
+  OwnerSource owner_;
   std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;
