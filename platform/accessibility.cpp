@@ -98,9 +98,8 @@ void MarkPoliteLiveRegion(HWND window) {
 void SetAccessibleDescription(HWND window, const std::wstring& text) {
   IAccPropServices* services = Services();
   if (services == nullptr || text.empty()) return;
-  std::wstring copy = text;  // the call takes a writable string
   services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kDescriptionProperty,
-                           copy.data());
+                           text.c_str());
 }
 
 void AnnounceTextChange(HWND window) {

@@ -221,7 +221,11 @@ bool FormWindow::Load() {
   MarkPhase("show the window");
   const HWND focus = ::GetFocus();
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
-  if (::GetFocus() != focus) ::SetFocus(focus);
+  if (::GetFocus() != focus) {
+    // Not a unit's to take back: the focus was where the load found it.
+    focus_to_restore_ = ::IsChild(hwnd(), focus) ? focus : nullptr;
+    ::SetFocus(focus);
+  }
   MarkPhase("apply the page");
   return true;
 }
@@ -443,20 +447,12 @@ void FormWindow::DestroyUnits() {
 
 bool FormWindow::OnActivate(WORD state, bool minimised) {
   // The dialog manager's rule: the unit that had the focus when the window
-  // went inactive has it again when the window comes back. A minimised
-  // window gets it back once restored (WM_SETFOCUS, WM_SIZE).
-  if (state == WA_INACTIVE) {
-    RememberFocus();
-    return false;
-  }
-  return !minimised && GiveFocusBack();  // answered: DefWindowProc would focus the window
-}
-
-void FormWindow::RememberFocus() {
-  // Kept when the focus has left the units already (a minimise may take it
-  // before the window hears it goes inactive).
-  const HWND focus = ::GetFocus();
-  if (focus && ::IsChild(hwnd(), focus)) focus_to_restore_ = focus;
+  // went inactive has it again when the window comes back. Which unit that
+  // is, is kept at every focus change: the system may take the focus before
+  // it tells the window (a minimise does). A minimised window gets it back
+  // once restored (WM_SETFOCUS, WM_SIZE).
+  if (state == WA_INACTIVE || minimised) return false;
+  return GiveFocusBack();  // answered: DefWindowProc would focus the window
 }
 
 bool FormWindow::GiveFocusBack() {
@@ -520,9 +516,6 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
       // The system puts the focus on the window itself (a restore, an
       // activation): it goes on to the unit that had it.
       if (GiveFocusBack()) return true;
-      break;
-    case WM_SYSCOMMAND:
-      if ((wparam & 0xFFF0) == SC_MINIMIZE) RememberFocus();
       break;
     case WM_SIZE:
       // Restored while active, after whatever the activation did.

@@ -59,6 +59,10 @@ class FormWindow : public Unit {
   // Keystrokes meant for the window or any unit pass here first.
   bool PreTranslate(const MSG& msg);
 
+  // A unit's window has taken the focus: it gets it back when the window
+  // returns from being inactive or minimised.
+  void UnitFocused(HWND unit) { focus_to_restore_ = unit; }
+
   // Runs the bound handler, then tells the units it has returned.
   void RaiseEvent(UnitId unit, EventIndex event);
   bool InHandler() const { return handler_depth_ > 0; }
@@ -94,9 +98,8 @@ class FormWindow : public Unit {
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   // True when the focus was given back (the message is answered).
   bool OnActivate(WORD state, bool minimised);
-  // The unit with the focus, when the window goes inactive or minimised.
-  void RememberFocus();
-  // Back to that unit, if it can still take it; whether it did.
+  // Back to the unit that had the focus last, if it can still take it;
+  // whether it did.
   bool GiveFocusBack();
   void Paint(HWND hwnd);
   void PaintClientBackground(HWND self, HDC dc) const;
