@@ -2,6 +2,7 @@
 
 #include <oleacc.h>
 
+#include "platform/phase_times.h"
 #include "platform/seams.h"
 
 #ifndef EVENT_OBJECT_LIVEREGIONCHANGED
@@ -37,6 +38,7 @@ IAccPropServices* Services() {
 #endif
   if (!g_looked_up) {
     g_looked_up = true;
+    PhaseSpan span("accessibility service");
     // Through COM, which the platform has initialised: oleacc registers the
     // class, and a system without it leaves the program without annotations.
     void* services = nullptr;

@@ -191,8 +191,8 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   const RECT inside = DrawFace(dc, whole, state);
   DrawEdge(dc, inside, state);
   RECT text_area = whole;
-  if (state.pressed)
-    ::OffsetRect(&text_area, state.line, state.line);  // pressed content moves right and down
+  // Pressed, the content moves right and down.
+  if (state.pressed) ::OffsetRect(&text_area, state.line, state.line);
   DrawPicture(dc, item.hDC, whole, state, &text_area);
   DrawCaption(dc, text_area, state);
   if (state.focused && FocusCuesShown(item)) DrawFocus(dc, whole, state);
