@@ -381,7 +381,7 @@ release() {
   build_at "$rev"
   say "checking the vendor values in the program"
   status=0
-  python3 "$CLONE/tests/assets/check_vendor_values.py" --exe "$BUILT" --build-dir "$CLONE/build/win32" \
+  /usr/bin/python3 "$CLONE/tests/assets/check_vendor_values.py" --exe "$BUILT" --build-dir "$CLONE/build/win32" \
     --qq "${VALUE[QINGWU_VENDOR_QQ]}" --site "${VALUE[QINGWU_VENDOR_SITE_URL]}" \
     --media "${VALUE[QINGWU_VENDOR_MEDIA_URL]}" --link "${VALUE[QINGWU_VENDOR_WECHAT_LINK]}" \
     >"$WORK/checks.log" 2>&1 || status=1
