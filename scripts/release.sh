@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A vendor's release of qingwu.exe, and its verification by anyone.
 #
-#   scripts/release.sh [VALUES] [SIGNING] [--timestamp URL] [--ca FILE]
-#   scripts/release.sh --verify FILE [--text FILE] [--ca FILE]
+#   scripts/release.sh [VALUES] [SIGNING] [--timestamp URL] [--ca FILE] [--out DIR]
+#   scripts/release.sh --verify FILE... [--text FILE] [--ca FILE]
 #
 # VALUES: the build's vendor settings, each as -DQINGWU_VENDOR_...=VALUE, or
 #   --values FILE, a file kept outside the checkout with one NAME=VALUE a line
@@ -25,13 +25,15 @@
 # A release is built from the committed HEAD in a clean clone, whatever the
 # work tree holds, checked (title, both URLs, version block, QR code read
 # back), optionally signed (Authenticode, SHA-256) and checked again, and
-# written to build/release/: the program, named after its version and vendor,
-# its release text and SHA256SUMS. Any failure stops with one line saying why
-# and leaves build/release/ empty. Logs: build/release-work/*.log.
+# written to build/release/ (or --out DIR): the program, named after its
+# version and vendor, its release text and SHA256SUMS. Any failure stops with
+# one line saying why and leaves that folder empty. Logs: $WORK/
+# (DIR-work).
 #
-# --verify checks FILE's signature, removes it, rebuilds the program from the
-# values and revision in its release text (FILE with .txt for .exe unless
-# --text) in a clean clone and says whether the bytes are identical.
+# --verify checks each FILE's signature, removes it, rebuilds the program from
+# the values and revision in its release text (FILE with .txt for .exe unless
+# --text) in a clean clone, once for files of the same release, and says
+# whether the bytes are identical.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -53,7 +55,7 @@ usage() { sed -n '3,7p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; 
 
 declare -A VALUE=()
 MODE=release
-VERIFY_FILE="" TEXT_FILE="" CA_FILE="" TIMESTAMP=""
+VERIFY_FILES=() TEXT_FILE="" OUT="$ROOT/build/release" CA_FILE="" TIMESTAMP=""
 PKCS12="" P11_MODULE="" P11_KEY="" P11_CERT="" P11_ENGINE="" CERT_FILE=""
 PASS_FILE="" PASS_ENV=""
 
@@ -92,7 +94,12 @@ while (($#)); do
     --password-env) need "$@"; PASS_ENV=$2; shift ;;
     --timestamp) need "$@"; TIMESTAMP=$2; shift ;;
     --ca) need "$@"; CA_FILE=$2; shift ;;
-    --verify) need "$@"; MODE=verify; VERIFY_FILE=$2; shift ;;
+    --verify)
+      need "$@"
+      MODE=verify
+      while [[ ${2:-} && $2 != -* ]]; do VERIFY_FILES+=("$2"); shift; done
+      ;;
+    --out) need "$@"; OUT=$(realpath -m "$2"); shift ;;
     --text) need "$@"; TEXT_FILE=$2; shift ;;
     --pass | --password | --pin | -pass | --password=* | --pin=*)
       # Anything on a command line is seen by every user of the machine.
@@ -133,7 +140,7 @@ fi
 
 # ---------------------------------------------------------------- shared steps
 
-WORK="$ROOT/build/release-work"
+WORK="$OUT-work"
 mkdir -p "$WORK"
 CLONE=""
 STAGE=""
@@ -146,15 +153,17 @@ trap cleanup EXIT
 # Packages and the Windows libraries; both are no-ops when already there.
 prepare_host() {
   bash "$ROOT/scripts/install-packages.sh" >"$WORK/install.log" 2>&1 ||
-    { tail -n 20 "$WORK/install.log" >&2; stop "installing the packages failed (build/release-work/install.log)"; }
+    { tail -n 20 "$WORK/install.log" >&2; stop "installing the packages failed ($WORK/install.log)"; }
   bash "$ROOT/scripts/build-deps.sh" >"$WORK/deps.log" 2>&1 ||
-    { tail -n 20 "$WORK/deps.log" >&2; stop "building the Windows libraries failed (build/release-work/deps.log)"; }
+    { tail -n 20 "$WORK/deps.log" >&2; stop "building the Windows libraries failed ($WORK/deps.log)"; }
 }
 
 toolchain_versions() {
-  local p v
+  local p v arch
+  arch=$(dpkg --print-architecture)
   for p in "${TOOLCHAIN_PACKAGES[@]}"; do
-    v=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || true)
+    # the host's own architecture where a library is installed for several
+    v=$(dpkg-query -W -f='${Version}' "$p:$arch" 2>/dev/null || dpkg-query -W -f='${Version}' "$p" 2>/dev/null || true)
     printf '  %s %s\n' "$p" "${v:-(not installed)}"
   done
 }
@@ -210,7 +219,7 @@ build_at() { # REV
   else
     say "revision $rev builds its Windows libraries its own way: building them in the clone"
     (cd "$CLONE" && bash scripts/build-deps.sh) >"$WORK/deps-clone.log" 2>&1 ||
-      stop "building the revision's Windows libraries failed (build/release-work/deps-clone.log)"
+      stop "building the revision's Windows libraries failed ($WORK/deps-clone.log)"
     deps_prefix="$CLONE/build/deps/i686"
     DEPS_DIR="$CLONE/build/deps"
   fi
@@ -218,10 +227,10 @@ build_at() { # REV
   (cd "$CLONE" && QINGWU_DEPS_PREFIX=$deps_prefix cmake --preset win32 "${args[@]}") \
     >"$WORK/configure.log" 2>&1 || {
     grep -m1 'refused' "$WORK/configure.log" >&2 || tail -n 20 "$WORK/configure.log" >&2
-    stop "configuring failed (build/release-work/configure.log)"
+    stop "configuring failed ($WORK/configure.log)"
   }
   cmake --build "$CLONE/build/win32" --target qingwu -j "$(nproc)" >"$WORK/build.log" 2>&1 ||
-    { tail -n 20 "$WORK/build.log" >&2; stop "the build failed (build/release-work/build.log)"; }
+    { tail -n 20 "$WORK/build.log" >&2; stop "the build failed ($WORK/build.log)"; }
   BUILT="$CLONE/build/win32/qingwu.exe"
 }
 
@@ -246,7 +255,7 @@ cert_field() { # FILE FIELD
 signer_certificate() { # SIGNED OUT
   local sig="$STAGE/signature.der" serial cert
   osslsigncode extract-signature -in "$1" -out "$sig" >"$WORK/extract.log" 2>&1 ||
-    stop "cannot read the signature back (build/release-work/extract.log)"
+    stop "cannot read the signature back ($WORK/extract.log)"
   serial=$(openssl pkcs7 -inform DER -in "$sig" -print 2>/dev/null |
     sed -n '/signer_info:/,$p' | sed -nE 's/^ *serial: *(0x)?([0-9A-Fa-f]+).*/\2/p' | head -n1)
   openssl pkcs7 -inform DER -in "$sig" -print_certs 2>/dev/null |
@@ -287,6 +296,34 @@ pkcs11_engine() {
   echo "$dir/pkcs11.so"
 }
 
+# Before the build: the password opens the PKCS#12 file, and its certificate
+# (or the token's, given as a file) may sign code.
+preflight() {
+  local cert="$WORK/preflight-cert.pem" log="$WORK/preflight.log" legacy
+  case $SIGN in
+    pkcs12)
+      # OpenSSL 3 opens files from older Windows exports with its legacy provider.
+      for legacy in "" -legacy; do
+        # shellcheck disable=SC2086 # an empty or one-word option
+        if openssl pkcs12 $legacy -in "$PKCS12" -nokeys -clcerts -passin file:<(printf '%s' "$PASSWORD") \
+          -out "$cert" >"$log" 2>&1; then
+          break
+        fi
+        grep -qi 'mac verify' "$log" && stop "wrong password for the PKCS#12 file $PKCS12"
+        [[ -n $legacy ]] && stop "cannot read the PKCS#12 file $PKCS12: $(grep -m1 -i error "$log" || echo '?')"
+      done
+      ;;
+    pkcs11)
+      [[ -n $CERT_FILE ]] || return 0
+      openssl x509 -in "$CERT_FILE" -out "$cert" 2>"$log" || stop "cannot read the certificate file $CERT_FILE"
+      ;;
+    *) return 0 ;;
+  esac
+  grep -q 'BEGIN CERTIFICATE' "$cert" || stop "the PKCS#12 file $PKCS12 holds no certificate for its key"
+  check_certificate "$cert"
+  rm -f "$cert"
+}
+
 # The signing step's failure, in one line.
 sign_failure() { # LOG
   if grep -qiE 'mac verify|wrong password|PIN incorrect|PIN_INCORRECT|Login failed|bad decrypt' "$1"; then
@@ -299,7 +336,7 @@ sign_failure() { # LOG
   if grep -qiE 'PIN (locked|expired)|PIN_LOCKED' "$1"; then
     stop "the token's PIN is locked"
   fi
-  stop "signing failed: $(grep -m1 -iE 'error|fail' "$1" | sed 's/^[0-9A-F]*:error:[^:]*:[^:]*:\([^:]*\).*/\1/' || echo 'see build/release-work/sign.log')"
+  stop "signing failed: $(grep -m1 -iE 'error|fail' "$1" | sed 's/^[0-9A-F]*:error:[^:]*:[^:]*:\([^:]*\).*/\1/' || echo 'see $WORK/sign.log')"
 }
 
 verify_signature() { # FILE LOG
@@ -367,6 +404,7 @@ release() {
   local rev name version site_host exe text status
   resolve_values
   prepare_host
+  preflight
   rev=$(git -C "$ROOT" rev-parse HEAD)
   if [[ -n $(git -C "$ROOT" --no-optional-locks status --porcelain --untracked-files=no) ]]; then
     say "note: the work tree has uncommitted changes; the release is built from the commit $rev alone"
@@ -374,8 +412,9 @@ release() {
   for name in "${DEFAULTED[@]}"; do say "note: $name keeps its placeholder default ${VALUE[$name]}"; done
 
   # Nothing of an earlier release stays to be mistaken for this one.
-  rm -rf "$ROOT/build/release"
-  STAGE=$(mktemp -d "$ROOT/build/release.XXXXXX")
+  rm -rf "$OUT"
+  mkdir -p "$(dirname "$OUT")"
+  STAGE=$(mktemp -d "$OUT.XXXXXX")
 
   say "building $rev in a clean clone"
   build_at "$rev"
@@ -435,62 +474,85 @@ release() {
   (cd "$STAGE" && sha256sum "$name.exe" "$name.txt" >SHA256SUMS)
   rm -f "$STAGE"/signature.der "$STAGE"/chain*.pem "$STAGE"/signer.pem
 
-  mv "$STAGE" "$ROOT/build/release"
+  mv "$STAGE" "$OUT"
   STAGE=""
-  say "release written to build/release/:"
-  (cd "$ROOT/build/release" && ls -1 | sed 's/^/  /') >&2
+  say "release written to $OUT:"
+  (cd "$OUT" && ls -1 | sed 's/^/  /') >&2
 }
 
 # ---------------------------------------------------------------- verify
 
-verify() {
-  local file=$VERIFY_FILE text=$TEXT_FILE rev line unsigned expected diffs
+# One clean-clone build per release: files of the same revision and values
+# share it.
+declare -A BUILD_CACHE=()
+VERIFY_FAILED=0
+
+verify_one() { # FILE
+  local file=$1 text=$TEXT_FILE rev line unsigned expected diffs key label
+  label=$(basename "$file")
   [[ -f $file ]] || stop "no file $file"
   [[ -n $text ]] || text="${file%.exe}.txt"
   [[ -f $text ]] || stop "no release text $text (give it with --text)"
   rev=$(sed -nE 's/^source revision: ([0-9a-f]{40})$/\1/p' "$text")
   [[ -n $rev ]] || stop "the release text $text names no source revision"
   expected=$(sed -nE 's/^unsigned SHA-256: ([0-9a-f]{64})$/\1/p' "$text")
+  VALUE=()
+  DEFAULTED=()
   while IFS= read -r line; do set_value "$line"; done < <(grep -E '^QINGWU_VENDOR_[A-Z_]+=' "$text")
   resolve_values
 
-  STAGE=$(mktemp -d "$WORK/verify.XXXXXX")
-  unsigned="$STAGE/unsigned.exe"
+  unsigned="$STAGE/$label.unsigned"
+  local sig_ok=1
   if osslsigncode extract-signature -in "$file" -out "$STAGE/sig.der" >/dev/null 2>&1; then
     if verify_signature "$file" "$WORK/verify.log"; then
-      echo "signature: valid ($(grep -m1 'Subject:' "$WORK/verify.log" | sed 's/^[[:space:]]*Subject: *//'))"
+      echo "$label: signature valid ($(grep -m1 'Subject:' "$WORK/verify.log" | sed 's/^[[:space:]]*Subject: *//'))"
     else
-      echo "signature: INVALID: $(verify_failure "$WORK/verify.log")"
-      SIG_BAD=1
+      echo "$label: signature INVALID: $(verify_failure "$WORK/verify.log")"
+      sig_ok=0
     fi
     osslsigncode remove-signature -in "$file" -out "$unsigned" >"$WORK/remove.log" 2>&1 ||
-      stop "cannot remove the signature (build/release-work/remove.log)"
+      stop "cannot remove the signature of $file ($WORK/remove.log)"
   else
-    echo "signature: none"
+    echo "$label: not signed"
     cp "$file" "$unsigned"
   fi
   if [[ -n $expected && $(sha256 "$unsigned") != "$expected" ]]; then
-    echo "unsigned SHA-256: $(sha256 "$unsigned"), not the $expected of the release text"
+    echo "$label: without its signature its SHA-256 is $(sha256 "$unsigned"), not the release text's $expected"
   fi
 
-  prepare_host
-  # Another toolchain may build other bytes from the same source: say so first.
-  diffs=$(diff <(sed -n '/^toolchain:/,/^unsigned SHA-256:/p' "$text" | grep '^  ' | grep -v 'Debian source') \
-    <(toolchain_versions) | grep '^[<>]' || true)
-  echo "building $rev with the release text's values in a clean clone" >&2
-  build_at "$rev"
-  if cmp -s "$BUILT" "$unsigned"; then
-    echo "identical: $(basename "$file") without its signature is the program built from $rev"
-    [[ -z ${SIG_BAD:-} ]] || exit 1
+  key="$rev $(for n in "${SETTINGS[@]}"; do printf '%s ' "${VALUE[$n]}"; done)"
+  if [[ -z ${BUILD_CACHE[$key]:-} ]]; then
+    echo "building $rev with the release text's values in a clean clone" >&2
+    build_at "$rev"
+    BUILD_CACHE[$key]="$STAGE/build-${#BUILD_CACHE[@]}.exe"
+    cp "$BUILT" "${BUILD_CACHE[$key]}"
+    rm -rf "$CLONE"
+  fi
+  if cmp -s "${BUILD_CACHE[$key]}" "$unsigned"; then
+    echo "$label: identical: without its signature it is the program built from $rev"
+    ((sig_ok)) || VERIFY_FAILED=1
     return 0
   fi
-  echo "different: $(basename "$file") without its signature is not the program built from $rev" \
-    "($(cmp -l "$BUILT" "$unsigned" 2>/dev/null | wc -l) bytes differ; sizes $(stat -c %s "$unsigned") and $(stat -c %s "$BUILT"))"
+  VERIFY_FAILED=1
+  echo "$label: different: without its signature it is not the program built from $rev" \
+    "($(cmp -l "${BUILD_CACHE[$key]}" "$unsigned" 2>/dev/null | wc -l) bytes differ;" \
+    "sizes $(stat -c %s "$unsigned") and $(stat -c %s "${BUILD_CACHE[$key]}"))"
+  # Another toolchain may build other bytes from the same source.
+  diffs=$(diff <(sed -n '/^toolchain:/,/^dependencies:/p' "$text" | grep '^  ') \
+    <(toolchain_versions) | grep '^[<>]' || true)
   if [[ -n $diffs ]]; then
-    echo "the toolchain differs from the release's (< release, > here):"
+    echo "$label: the toolchain here is not the release's (< release, > here):"
     sed 's/^/  /' <<<"$diffs"
   fi
-  exit 1
+}
+
+verify() {
+  ((${#VERIFY_FILES[@]})) || stop "--verify needs a file"
+  prepare_host
+  STAGE=$(mktemp -d "$WORK/verify.XXXXXX")
+  local file
+  for file in "${VERIFY_FILES[@]}"; do verify_one "$file"; done
+  exit "$VERIFY_FAILED"
 }
 
 if [[ $MODE == verify ]]; then
