@@ -347,6 +347,10 @@ verify_signature() { # FILE LOG
 
 verify_failure() { # LOG: the first reason osslsigncode gives
   local reason
+  if grep -q 'MISMATCH' "$1"; then
+    echo "the file was changed after it was signed (message digest mismatch)"
+    return
+  fi
   reason=$(grep -m1 -E 'Error: |Unsupported|MISMATCH|mismatch|No signature' "$1" | sed 's/^[[:space:]]*//; s/^Error: //' || true)
   echo "${reason:-see the log}"
 }
@@ -503,6 +507,7 @@ verify_one() { # FILE
 
   unsigned="$STAGE/$label.unsigned"
   local sig_ok=1
+  rm -f "$STAGE/sig.der"
   if osslsigncode extract-signature -in "$file" -out "$STAGE/sig.der" >/dev/null 2>&1; then
     if verify_signature "$file" "$WORK/verify.log"; then
       echo "$label: signature valid ($(grep -m1 'Subject:' "$WORK/verify.log" | sed 's/^[[:space:]]*Subject: *//'))"
