@@ -256,13 +256,15 @@ signer_certificate() { # SIGNED OUT
   local sig="$STAGE/signature.der" serial cert
   osslsigncode extract-signature -in "$1" -out "$sig" >"$WORK/extract.log" 2>&1 ||
     stop "cannot read the signature back ($WORK/extract.log)"
+  # openssl prints the serial in decimal, or in hex with 0x when it is long
   serial=$(openssl pkcs7 -inform DER -in "$sig" -print 2>/dev/null |
-    sed -n '/signer_info:/,$p' | sed -nE 's/^ *serial: *(0x)?([0-9A-Fa-f]+).*/\2/p' | head -n1)
+    sed -n '/signer_info:/,$p' | sed -nE 's/^ *serial: *([0-9A-Fa-fx]+).*/\1/p' | head -n1)
+  serial=$(/usr/bin/python3 -c 'import sys; print("%X" % int(sys.argv[1], 0))' "${serial:-0}")
   openssl pkcs7 -inform DER -in "$sig" -print_certs 2>/dev/null |
     awk -v dir="$STAGE" '/-----BEGIN CERTIFICATE-----/ { n++ } n { print > (dir "/chain-" n ".pem") }'
   for cert in "$STAGE"/chain-*.pem; do
     [[ -f $cert ]] || break
-    if [[ $(cert_field "$cert" serial | tr a-f A-F | sed 's/^0*//') == $(tr a-f A-F <<<"$serial" | sed 's/^0*//') ]]; then
+    if [[ $(cert_field "$cert" serial | tr a-f A-F | sed 's/^0*//') == "$serial" ]]; then
       cp "$cert" "$2"
       return
     fi

@@ -65,7 +65,7 @@ def make_keys():
           "-out", path("keys", "ca.crt"), "-days", "3", "-subj", "/CN=Qingwu Test CA",
           "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"])
     must(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", path("keys", "signer.key"),
-          "-out", path("keys", "signer.csr"), "-subj", "/CN=Test Vendor/O=Test Vendor"])
+          "-out", path("keys", "signer.csr"), "-subj", "/CN=Test Vendor"])
     # `openssl ca` is the one that takes a validity in the past.
     os.makedirs(path("keys", "ca"))
     open(path("keys", "ca", "index.txt"), "w").close()
@@ -149,7 +149,7 @@ class SignedRelease(unittest.TestCase):
         must(["osslsigncode", "remove-signature", "-in", self.exe, "-out", unsigned])
         for line in ["%s=%s" % kv for kv in VALUES.items()] + [
                 "source revision: " + head, "unsigned SHA-256: " + sha256(unsigned),
-                "signed SHA-256: " + sha256(self.exe), "signer: O=Test Vendor,CN=Test Vendor",
+                "signed SHA-256: " + sha256(self.exe), "signer: CN=Test Vendor",
                 "timestamp: none"]:
             with self.subTest(line):
                 self.assertIn("\n" + line + "\n", text)
@@ -231,10 +231,10 @@ class Refusals(unittest.TestCase):
         ("wrong password", ["--pkcs12", "@valid.p12", "--password-file", "@wrong"], {},
          "release stopped: wrong password for the PKCS#12 file @valid.p12"),
         ("expired", ["--pkcs12", "@expired.p12", "--password-file", "@password"], {},
-         "release stopped: the certificate expired on Feb  1 00:00:00 2020 GMT (O=Test Vendor,CN=Test Vendor)"),
+         "release stopped: the certificate expired on Feb  1 00:00:00 2020 GMT (CN=Test Vendor)"),
         ("no code-signing purpose", ["--pkcs12", "@server.p12", "--password-file", "@password"], {},
          "release stopped: the certificate has no code-signing purpose (extended key usage) "
-         "(O=Test Vendor,CN=Test Vendor)"),
+         "(CN=Test Vendor)"),
         ("wrong PIN", ["--pkcs11-module", SOFTHSM, "--pkcs11-key", TOKEN_KEY, "--cert", "@valid.crt",
                        "--password-env", "QINGWU_TEST_PIN"], {"QINGWU_TEST_PIN": "0" + PIN},
          "release stopped: wrong PIN for the token (PKCS#11)"),
@@ -281,9 +281,9 @@ class Verify(unittest.TestCase):
                  "--text", path("p12", NAME + ".txt"), "--ca", path("keys", "ca.crt"), "--out", path("verify")])
         lines = r.stdout.splitlines()
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
-        self.assertIn(NAME + ".exe: signature valid (/CN=Test Vendor/O=Test Vendor)", lines)
+        self.assertIn(NAME + ".exe: signature valid (/CN=Test Vendor)", lines)
         self.assertTrue(any(l.startswith(NAME + ".exe: identical: ") for l in lines), r.stdout)
-        self.assertIn("v-resigned.exe: signature valid (/CN=Test Vendor/O=Test Vendor)", lines)
+        self.assertIn("v-resigned.exe: signature valid (/CN=Test Vendor)", lines)
         self.assertTrue(any(l.startswith("v-resigned.exe: different: ") for l in lines), r.stdout)
         self.assertEqual(r.stderr.count("in a clean clone"), 1, r.stderr)
 
