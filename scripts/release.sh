@@ -254,8 +254,10 @@ cert_field() { # FILE FIELD
 # the one of the signature's certificates with the signer's serial number.
 signer_certificate() { # SIGNED OUT
   local sig="$STAGE/signature.der" serial cert
-  osslsigncode extract-signature -in "$1" -out "$sig" >"$WORK/extract.log" 2>&1 ||
+  osslsigncode extract-signature -in "$1" -out "$sig.raw" >"$WORK/extract.log" 2>&1 ||
     stop "cannot read the signature back ($WORK/extract.log)"
+  # osslsigncode 2.5 keeps the 8-byte WIN_CERTIFICATE header before the DER
+  if [[ $(head -c1 "$sig.raw" | od -An -tx1 | tr -d ' ') == 30 ]]; then mv "$sig.raw" "$sig"; else tail -c +9 "$sig.raw" >"$sig" && rm -f "$sig.raw"; fi
   # openssl prints the serial in decimal, or in hex with 0x when it is long
   serial=$(openssl pkcs7 -inform DER -in "$sig" -print 2>/dev/null |
     sed -n '/signer_info:/,$p' | sed -nE 's/^ *serial: *([0-9A-Fa-fx]+).*/\1/p' | head -n1)
@@ -287,15 +289,12 @@ check_certificate() { # CERT
     stop "the certificate has no code-signing purpose (extended key usage) ($(cert_field "$1" subject))"
 }
 
-pkcs11_engine() {
-  if [[ -n $P11_ENGINE ]]; then
-    echo "$P11_ENGINE"
-    return
-  fi
+# osslsigncode loads OpenSSL's pkcs11 engine by itself (an engine given by
+# path is loaded only by osslsigncode 2.9 and later): it must be there.
+check_pkcs11_engine() {
   local dir
   dir=$(openssl version -e | sed -E 's/^ENGINESDIR: "(.*)"$/\1/')
   [[ -f $dir/pkcs11.so ]] || stop "no PKCS#11 engine in $dir (package libengine-pkcs11-openssl)"
-  echo "$dir/pkcs11.so"
 }
 
 # Before the build: the password opens the PKCS#12 file, and its certificate
@@ -363,7 +362,8 @@ sign_release() { # UNSIGNED OUT
   case $SIGN in
     pkcs12) key=(-pkcs12 "$PKCS12") ;;
     pkcs11)
-      key=(-pkcs11engine "$(pkcs11_engine)" -pkcs11module "$P11_MODULE" -key "$P11_KEY")
+      if [[ -n $P11_ENGINE ]]; then key=(-pkcs11engine "$P11_ENGINE"); else check_pkcs11_engine; fi
+      key+=(-pkcs11module "$P11_MODULE" -key "$P11_KEY")
       if [[ -n $CERT_FILE ]]; then key+=(-certs "$CERT_FILE"); else key+=(-pkcs11cert "$P11_CERT"); fi
       ;;
   esac
