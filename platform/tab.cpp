@@ -123,9 +123,65 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
 }
 
 bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  switch (message) {
+    case WM_PRINTCLIENT:
+      if (lparam == PRF_CLIENT && PrintFromDrawing(reinterpret_cast<HDC>(wparam))) {
+        *result = 0;
+        return true;
+      }
+      break;
+    case WM_PAINT: {
+      if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
+      drawing_.reset();
+      drawing_dc_.reset();
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(hwnd(), &ps);
+      PrintFromDrawing(dc);
+      ::EndPaint(hwnd(), &ps);
+      *result = 0;
+      return true;
+    }
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_NCDESTROY:
+      // What the control shows may change: its last drawing no longer stands.
+      if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
+      drawing_.reset();
+      drawing_dc_.reset();
+      break;
+    default: break;
+  }
   // The units on the pages are children of the tab control; their colour
   // requests and notifications go back to them.
   return form().ReflectToUnit(message, wparam, lparam, result);
+}
+
+bool TabUnit::PrintFromDrawing(HDC dc) {
+  // Every themed radio box asks for the page behind it each time it paints,
+  // and the control draws all of itself for each: most of the cost of a
+  // page's paint. It draws once into a bitmap instead, kept until it paints
+  // again. A pending update means its look is changing: drawn afresh then.
+  if (::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  if (!drawing_) {
+    UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+    UniqueBitmap bitmap(::CreateCompatibleBitmap(dc, client.right, client.bottom));
+    if (!memory || !bitmap) return false;
+    drawing_old_ = ::SelectObject(memory.get(), bitmap.get());
+    CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+    drawing_dc_ = std::move(memory);
+    drawing_ = std::move(bitmap);
+  }
+  // The request's clip box is in the control's client coordinates.
+  RECT box;
+  if (::GetClipBox(dc, &box) == ERROR) box = client;
+  ::BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, drawing_dc_.get(), box.left,
+           box.top, SRCCOPY);
+  return true;
 }
 
 PropertyValue TabUnit::ReadOwn(PropertyIndex property) {

@@ -43,9 +43,18 @@ class TabUnit : public Unit {
   // Calls fn(unit, page) for each unit in the child list, in list order.
   void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);
   void ScalePadding();
+  // Answers a page unit's request for the background behind it (the
+  // PRF_CLIENT print that DrawThemeParentBackground sends) from the last
+  // drawing of the control; false when that drawing may be out of date.
+  bool PrintFromDrawing(HDC dc);
 
   const TabSettings& settings_;
   UnitFont font_;
+  // The control's client area as it last printed itself, for its page
+  // units' backgrounds; dropped whenever the control paints anew.
+  UniqueMemoryDc drawing_dc_;
+  UniqueBitmap drawing_;
+  HGDIOBJ drawing_old_ = nullptr;
 };
 
 }  // namespace qingwu::platform
