@@ -118,7 +118,8 @@ bool FormWindow::Create(HWND, DWORD) {
   MarkPhase("create the window");
   // The default class carries the program icon at the system's DPI; a window
   // of another class, or on a display of another scale, sets its own.
-  if (!named_class.empty() || dpi_ != SystemDpi()) SetIcons();
+  class_icons_ = named_class.empty();
+  if (!class_icons_ || dpi_ != SystemDpi()) SetIcons();
   MarkPhase("window icons");
   if (s.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
@@ -142,6 +143,14 @@ SIZE FormWindow::OuterSize(int dpi) const {
 
 void FormWindow::SetIcons() {
   if (!settings_.icon.empty()) return;
+  if (class_icons_ && dpi_ == SystemDpi()) {
+    // Back at the system's DPI: the class's icons are the ones for it.
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, 0);
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, 0);
+    large_icon_.reset();
+    small_icon_.reset();
+    return;
+  }
   // The program icon at the sizes the system asks for at this DPI; a
   // missing resource leaves the system's default. The old icons go once
   // the window holds the new ones.

@@ -121,6 +121,7 @@ class FormWindow : public Unit {
   std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI
   int dpi_ = 96;
   DWORD style_ = 0, ex_style_ = 0;  // as created
+  bool class_icons_ = false;        // its class carries the program icon, at the system's DPI
   SIZE size_{};                     // the outer size the window keeps, for its DPI
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
