@@ -131,13 +131,12 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
       }
       break;
     case WM_PAINT: {
-      if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
-      drawing_.reset();
-      drawing_dc_.reset();
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd(), &ps);
-      PrintFromDrawing(dc);
-      ::EndPaint(hwnd(), &ps);
+      // Drawn afresh, into the bitmap its page units then copy from.
+      drawing_valid_ = false;
+      PaintScope paint(hwnd());
+      if (!PrintFromDrawing(paint.dc())) {
+        CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
+      }
       *result = 0;
       return true;
     }
@@ -146,8 +145,10 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
-    case WM_NCDESTROY:
       // What the control shows may change: its last drawing no longer stands.
+      drawing_valid_ = false;
+      break;
+    case WM_NCDESTROY:
       if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
       drawing_.reset();
       drawing_dc_.reset();
@@ -161,20 +162,26 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
 
 bool TabUnit::PrintFromDrawing(HDC dc) {
   // Every themed radio box asks for the page behind it each time it paints,
-  // and the control draws all of itself for each: most of the cost of a
-  // page's paint. It draws once into a bitmap instead, kept until it paints
-  // again. A pending update means its look is changing: drawn afresh then.
+  // and the control would draw all of itself for each: most of the cost of
+  // a page's paint under Wine. It draws once into a bitmap instead, which
+  // stands until the control paints again. A pending update means its look
+  // is changing: the control draws itself for the request then.
   if (::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
   RECT client;
   ::GetClientRect(hwnd(), &client);
-  if (!drawing_) {
-    UniqueMemoryDc memory(::CreateCompatibleDC(dc));
-    UniqueBitmap bitmap(::CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (!memory || !bitmap) return false;
-    drawing_old_ = ::SelectObject(memory.get(), bitmap.get());
-    CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-    drawing_dc_ = std::move(memory);
-    drawing_ = std::move(bitmap);
+  if (!drawing_valid_) {
+    const SIZE size{client.right, client.bottom};
+    if (!drawing_ || size.cx != drawing_size_.cx || size.cy != drawing_size_.cy) {
+      if (!drawing_dc_) drawing_dc_.reset(::CreateCompatibleDC(dc));
+      UniqueBitmap bitmap(::CreateCompatibleBitmap(dc, size.cx, size.cy));
+      if (!drawing_dc_ || !bitmap) return false;
+      const HGDIOBJ old = ::SelectObject(drawing_dc_.get(), bitmap.get());
+      if (!drawing_) drawing_old_ = old;
+      drawing_ = std::move(bitmap);
+      drawing_size_ = size;
+    }
+    CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawing_dc_.get()), PRF_CLIENT);
+    drawing_valid_ = true;
   }
   // The request's clip box is in the control's client coordinates.
   RECT box;

@@ -50,11 +50,13 @@ class TabUnit : public Unit {
 
   const TabSettings& settings_;
   UnitFont font_;
-  // The control's client area as it last printed itself, for its page
-  // units' backgrounds; dropped whenever the control paints anew.
+  // The control's client area as it last drew itself, for its page units'
+  // backgrounds; drawn again whenever the control paints.
   UniqueMemoryDc drawing_dc_;
   UniqueBitmap drawing_;
-  HGDIOBJ drawing_old_ = nullptr;
+  HGDIOBJ drawing_old_ = nullptr;  // the memory DC's own bitmap
+  SIZE drawing_size_{};
+  bool drawing_valid_ = false;
 };
 
 }  // namespace qingwu::platform
