@@ -16,7 +16,7 @@
 #include "loaded_window.h"
 #include "platform/dpi.h"
 #include "platform/geometry.h"
-#include "platform/test_seams.h"
+#include "platform/seams.h"
 
 namespace qingwu::testing {
 namespace {
@@ -247,6 +247,18 @@ TEST_P(ScalePath, OpensAtItsMonitorsScaleAndFollowsMovesToOthersAndBack) {
     ExpectLaidOutFor(target);
     MoveTo(start_);
     EXPECT_TRUE(Now() == first) << "the first layout again";
+    // What it keeps of the other scale for a move back, it keeps once.
+    const platform::LiveHandles kept = platform::CountLiveHandles();
+    MoveTo(target);
+    ExpectLaidOutFor(target);
+    MoveTo(start_);
+    EXPECT_TRUE(Now() == first) << "the first layout from what it kept";
+    const platform::LiveHandles again = platform::CountLiveHandles();
+    EXPECT_EQ(again.gdi, kept.gdi);
+    EXPECT_EQ(again.user, kept.user);
+    // Once it lets that go, nothing of the other scale is left.
+    ASSERT_TRUE(form_->KeepsOtherScales());
+    form_->ForgetOtherScales();
     const platform::LiveHandles after = platform::CountLiveHandles();
     EXPECT_EQ(after.gdi, settled.gdi);
     EXPECT_EQ(after.user, settled.user);
