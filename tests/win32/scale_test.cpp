@@ -36,9 +36,18 @@ std::string InGbk(const std::wstring& text) {
 using platform::ScaleBetween;
 using platform::ToDevice;
 
-// The client area the definition's 495 x 398 outer size leaves under Wine at
-// 96 DPI: 3-pixel borders and a 22-pixel title bar.
-constexpr SIZE kClientAt96{489, 373};
+// The frame the system gives a window of these styles at `dpi`, from the
+// system itself: title bars differ between systems and versions.
+RECT SystemFrame(HWND window, int dpi) {
+  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT frame{};
+  if (adjust == nullptr) return frame;
+  adjust(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+  return frame;
+}
 
 int ScreenDpi() {
   const HDC screen = ::GetDC(nullptr);
@@ -131,12 +140,21 @@ TEST_F(Scale, WindowIsPerMonitorAwareAndSizedForTheDisplay) {
   EXPECT_EQ(awareness_of(get_context()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
 
   EXPECT_EQ(dpi(), ScreenDpi());
+  // The definition's outer size is the one at 96 DPI; the client area it
+  // leaves there is what scales, and the frame at this DPI goes around it.
+  const UnitRect& defined = MainWindowDefinition().units[0].rect;
+  const RECT frame_96 = SystemFrame(Main(), 96), frame = SystemFrame(Main(), dpi());
+  ASSERT_LT(frame_96.top, 0) << "a title bar";
+  const SIZE client_96{defined.width - (frame_96.right - frame_96.left),
+                       defined.height - (frame_96.bottom - frame_96.top)};
   RECT client;
   ::GetClientRect(Main(), &client);
-  EXPECT_NEAR(client.right, kClientAt96.cx * dpi() / 96.0, 1.0) << dpi();
-  EXPECT_NEAR(client.bottom, kClientAt96.cy * dpi() / 96.0, 1.0) << dpi();
+  EXPECT_EQ(client.right, ToDevice(client_96.cx, dpi())) << dpi();
+  EXPECT_EQ(client.bottom, ToDevice(client_96.cy, dpi())) << dpi();
   RECT outer;
   ::GetWindowRect(Main(), &outer);
+  EXPECT_EQ(outer.right - outer.left, client.right + frame.right - frame.left);
+  EXPECT_EQ(outer.bottom - outer.top, client.bottom + frame.bottom - frame.top);
   EXPECT_EQ(outer.left, (::GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2) << "centred";
   EXPECT_EQ(outer.top, (::GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
 
