@@ -80,12 +80,13 @@ TEST_F(Soak, ProgramMemoryStaysFlatOverTheSoakClicks) {
   UrlLog log(CurrentTestName());
   app_.Start(log.path());
   SoakAgent agent(app_);
-  agent.Run(170, 5, 0, 60000);  // warm-up: the agent loads, the system's caches settle
+  // Warm-up: the agent loads, the system's caches settle, and the shell
+  // starts its first URL handler (under Wine 10 that alone takes 900 KiB,
+  // once).
+  agent.Run(170, 5, 1, 60000);
 
-  // Four quarters of the clicks, each measured. The program's own heap
-  // (the C runtime's) must end where it began; the process as a whole may
-  // grow while Wine's heaps settle (Wine 10's grow in the first quarters
-  // and then stay), so its growth counts over the second half.
+  // Four quarters of the clicks, each measured: the process may still grow
+  // while Wine's heaps settle, so the growth counts over the second half.
   constexpr int kQuarters = 4, kClicks = 2500, kSwitches = 250;
   // Every link click starts the registered URL handler, a process of its
   // own; a hundred of them show the path, thousands would only time Wine.
@@ -123,7 +124,8 @@ TEST_F(Soak, ProgramMemoryStaysFlatOverTheSoakClicks) {
   EXPECT_EQ(heap[kQuarters].bytes, heap[kQuarters / 2].bytes);
   EXPECT_LT(second_half, 256 * 1024);
   EXPECT_EQ(app_.Text(app_.label()), kPriceTexts[(kClicks - 1) % kRadioCount]) << "each quarter's last offer";
-  EXPECT_EQ(log.WaitForLines(2 * kQuarters * kLinkCycles, 60000).size(), 2u * kQuarters * kLinkCycles);
+  constexpr int kLinks = 2 * (kQuarters * kLinkCycles + 1);  // the warm-up's cycle too
+  EXPECT_EQ(log.WaitForLines(kLinks, 60000).size(), static_cast<std::size_t>(kLinks));
   EXPECT_EQ(app_.Close(), std::optional<DWORD>(0));
 }
 
