@@ -58,16 +58,27 @@ bool FormWindow::Create(HWND, DWORD) {
   if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
   if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
 
-  // Made at the system's DPI, then fitted to its display's once it exists.
-  dpi_ = SystemDpi();
+  style_ = style;
+  ex_style_ = ex_style;
   const UnitRect& r = entry().rect;
-  SIZE size = OuterSize(style, ex_style);
-  size_ = size;
-  Point origin{ToDevice(r.left, dpi_), ToDevice(r.top, dpi_)};
-  if (s.start_position == 1) {
-    origin =
-        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
+  const auto origin_for = [&](SIZE size) {
+    if (s.start_position == 1) {
+      return CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx,
+                           size.cy);
+    }
+    return Point{ToDevice(r.left, dpi_), ToDevice(r.top, dpi_)};
+  };
+  // Laid out for the monitor it opens on, which the place it would have at
+  // the system's DPI tells.
+  dpi_ = SystemDpi();
+  SIZE size = OuterSize(dpi_);
+  Point origin = origin_for(size);
+  if (const int dpi = DpiAt({origin.x + size.cx / 2, origin.y + size.cy / 2}); dpi != dpi_) {
+    dpi_ = dpi;
+    size = OuterSize(dpi_);
+    origin = origin_for(size);
   }
+  size_ = size;
 
   const wchar_t* window_class = kDefaultClass;
   std::wstring named_class = Widen(s.window_class_name);
@@ -90,14 +101,12 @@ bool FormWindow::Create(HWND, DWORD) {
   if (hwnd == nullptr) return false;
   if (!named_class.empty() && !Bind(hwnd, Hook::kSubclass)) return false;
 
+  // The system may have put it elsewhere: it is laid out for where it is.
   if (const int dpi = WindowDpi(hwnd); dpi != dpi_) {
     dpi_ = dpi;
-    size = OuterSize(style, ex_style);
+    size = OuterSize(dpi_);
     size_ = size;
-    if (s.start_position == 1) {
-      origin =
-          CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
-    }
+    origin = origin_for(size);
   }
   // The stored size is the outer size, frame and title bar included.
   RECT outer;
@@ -109,7 +118,8 @@ bool FormWindow::Create(HWND, DWORD) {
   MarkPhase("create the window");
   // The default class carries the program icon at the system's DPI; a window
   // of another class, or on a display of another scale, sets its own.
-  if (!named_class.empty() || dpi_ != SystemDpi()) SetIcons();
+  class_icons_ = named_class.empty();
+  if (!class_icons_ || dpi_ != SystemDpi()) SetIcons();
   MarkPhase("window icons");
   if (s.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
@@ -119,20 +129,28 @@ bool FormWindow::Create(HWND, DWORD) {
   return true;
 }
 
-SIZE FormWindow::OuterSize(DWORD style, DWORD ex_style) const {
+SIZE FormWindow::OuterSize(int dpi) const {
   const UnitRect& r = entry().rect;
   // The definition's size is the outer one at 96 DPI; its client area is
   // what scales.
   RECT frame{};
-  AdjustWindowRectForDpi(&frame, style, ex_style, kDesignDpi);
-  RECT outer{0, 0, ToDevice(r.width - (frame.right - frame.left), dpi_),
-             ToDevice(r.height - (frame.bottom - frame.top), dpi_)};
-  AdjustWindowRectForDpi(&outer, style, ex_style, dpi_);
+  AdjustWindowRectForDesignDpi(&frame, style_, ex_style_);
+  RECT outer{0, 0, ToDevice(r.width - (frame.right - frame.left), dpi),
+             ToDevice(r.height - (frame.bottom - frame.top), dpi)};
+  AdjustWindowRectForDpi(&outer, style_, ex_style_, dpi);
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 void FormWindow::SetIcons() {
   if (!settings_.icon.empty()) return;
+  if (class_icons_ && dpi_ == SystemDpi()) {
+    // Back at the system's DPI: the class's icons are the ones for it.
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, 0);
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, 0);
+    large_icon_.reset();
+    small_icon_.reset();
+    return;
+  }
   // The program icon at the sizes the system asks for at this DPI; a
   // missing resource leaves the system's default. The old icons go once
   // the window holds the new ones.
@@ -150,16 +168,39 @@ void FormWindow::SetIcons() {
   small_icon_ = std::move(small);
 }
 
-void FormWindow::OnDpiChanged(int old_dpi) {
-  // Everything that depends on the scale, without a paint in between; the
-  // window itself has taken the system's suggested rectangle already.
+void FormWindow::Rescale(int dpi, const RECT& suggested) {
+  const int old_dpi = dpi_;
+  dpi_ = dpi;
+  // The system's rectangle scales the whole window; only the client area
+  // scales, in the frame the system draws at the new DPI. Its corner is
+  // where the system wants the window.
+  size_ = OuterSize(dpi_);
+  // Nothing shows until everything is in place, then all of it in one
+  // paint: no unit is seen at its old place or size in the new window.
   ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
-  SetIcons();
-  gui_font_->Rescale(hwnd(), nullptr, dpi_);
-  if (tooltip_) ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
-  for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
+  ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dpi_ != old_dpi) {
+    SetIcons();
+    gui_font_->Rescale(hwnd(), nullptr, dpi_);
+    ScaleTooltip();
+    for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
+  }
   ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
-  ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  ::RedrawWindow(hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void FormWindow::ScaleTooltip() {
+  // The control takes the system's status font at the system's DPI, and
+  // keeps it unless told otherwise: its own font for the window's DPI, and
+  // the width at which its text wraps.
+  if (!tooltip_) return;
+  const NONCLIENTMETRICSW metrics = NonClientMetricsForDpi(dpi_);
+  UniqueFont font(::CreateFontIndirectW(&metrics.lfStatusFont));
+  if (font) ::SendMessageW(tooltip_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  if (font) tooltip_font_ = std::move(font);  // the old one only now
 }
 
 bool FormWindow::Load() {
@@ -419,7 +460,7 @@ HWND FormWindow::SharedTooltip() {
       tooltip_.reset();
       return nullptr;
     }
-    ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+    ScaleTooltip();
   }
   return tooltip_.get();
 }
@@ -499,18 +540,17 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
       return true;
     }
     case WM_PAINT: Paint(self); return true;
-    case WM_DPICHANGED: {
-      // Moved to a display of another scale: the system suggests the
-      // rectangle that keeps the window where it was at the new size.
-      const int old_dpi = dpi_;
-      dpi_ = HIWORD(wparam);
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      size_ = {suggested->right - suggested->left, suggested->bottom - suggested->top};
-      ::SetWindowPos(self, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
+    case WM_GETDPISCALEDSIZE:
+      // Per-monitor v2, before a move to a display of another scale: the
+      // outer size there, so that the rectangle the system then suggests
+      // holds exactly the scaled client area.
+      *reinterpret_cast<SIZE*>(lparam) = OuterSize(static_cast<int>(wparam));
+      *result = TRUE;
       return true;
-    }
+    case WM_DPICHANGED:
+      // Moved to a display of another scale.
+      Rescale(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return true;
     case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);
     case WM_SETFOCUS:
       // The system puts the focus on the window itself (a restore, an
@@ -537,6 +577,7 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
     case WM_DESTROY:
       DestroyUnits();
       tooltip_.reset();  // gone already when the system destroyed it as an owned window
+      tooltip_font_.reset();
       break;
     case WM_NCDESTROY:
       if (on_destroyed_) on_destroyed_(this);

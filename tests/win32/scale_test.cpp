@@ -492,7 +492,10 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   EXPECT_EQ(dpi(), away);
   RECT outer;
   ::GetWindowRect(Main(), &outer);
-  EXPECT_TRUE(::EqualRect(&outer, &suggested)) << Describe(outer) << " not " << Describe(suggested);
+  // The system's corner; the size is the client area's, scaled, in the
+  // system's frame (ScalePath checks it on each version's path).
+  EXPECT_EQ(outer.left, suggested.left) << Describe(outer);
+  EXPECT_EQ(outer.top, suggested.top) << Describe(outer);
   ExpectUnitsAt(away);
   ExpectIconsFor(away);
   EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
