@@ -16,7 +16,7 @@
 #include "loaded_window.h"
 #include "platform/dpi.h"
 #include "platform/geometry.h"
-#include "platform/test_seams.h"
+#include "platform/seams.h"
 
 namespace qingwu::testing {
 namespace {
