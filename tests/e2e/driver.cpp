@@ -60,6 +60,17 @@ const wchar_t* const kPriceTexts[kRadioCount] = {
 
 namespace {
 
+// The Wine the tests run under, for the names of files that the runs under
+// two Wines write side by side into one build tree ("-wine-10.0").
+std::wstring WineTag() {
+  using Version = const char*(__cdecl*)();
+  const auto version = reinterpret_cast<Version>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  if (version == nullptr) return {};
+  const std::string text = version();
+  return L"-wine-" + std::wstring(text.begin(), text.end());
+}
+
 // Units per page, in the order the window definition lists them.
 constexpr int kPageLists[kPageCount][4] = {
     {4, 3, 2, 1}, {7, 6, 5, 0}, {10, 9, 8, 0}, {13, 12, 11, 0}, {17, 16, 15, 14}};
@@ -738,7 +749,7 @@ Capture App::WindowShot() const {
 UrlLog::UrlLog(const std::wstring& name) {
   const std::wstring folder = ToWindowsPath(QINGWU_E2E_LOG_DIR);
   ::CreateDirectoryW(folder.c_str(), nullptr);
-  path_ = folder + L"\\" + name + L".log";
+  path_ = folder + L"\\" + name + WineTag() + L".log";
   ::DeleteFileW(path_.c_str());
 }
 
