@@ -82,7 +82,7 @@ source "$ROOT/scripts/wine-env.sh"
 QINGWU_HEADLESS=1 QINGWU_SCREEN=$(qingwu_scaled_size "$DPI") qingwu_start_display
 log "making a fresh prefix in build/bench-prefix"
 qingwu_make_prefix "$ROOT/build/bench-prefix"
-qingwu_dpi "$WINEPREFIX" "$DPI"
+qingwu_dpi "$DPI"
 qingwu_locale zh
 
 winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
