@@ -62,6 +62,8 @@ lane_end_to_end() {
 }
 
 if [[ ${1:-} == --lane ]]; then
+  set -E
+  trap 'echo "test.sh: lane $2 stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
   source scripts/wine-env.sh
   shots=build/screenshots/$QINGWU_WINE_TAG
   mkdir -p "$shots"

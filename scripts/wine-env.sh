@@ -27,7 +27,7 @@ QINGWU_WINE_TAG=$(echo "$QINGWU_WINE" | sed -E 's/Wine ([0-9]+).*/wine-\1/')
 
 qingwu_start_display() {
   [[ ${QINGWU_HEADLESS:-} != 1 && -n ${DISPLAY:-} ]] && return 0
-  [[ -n $QINGWU_XVFB_PID ]] && kill -0 "$QINGWU_XVFB_PID" 2>/dev/null && return 0
+  if [[ -n $QINGWU_XVFB_PID ]] && kill -0 "$QINGWU_XVFB_PID" 2>/dev/null; then return 0; fi
   local fifo n=
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/qingwu-xvfb.XXXXXX")
   mkfifo "$fifo"
@@ -158,7 +158,7 @@ qingwu_locale() {
         local tmp
         tmp=$(mktemp -d "$QINGWU_ROOT/build/.locale.XXXXXX")
         localedef -i zh_CN -f UTF-8 "$tmp/zh_CN.UTF-8" >/dev/null 2>&1 || true
-        [[ -f $tmp/zh_CN.UTF-8/LC_CTYPE ]] && mv -T "$tmp" "$dir" 2>/dev/null
+        if [[ -f $tmp/zh_CN.UTF-8/LC_CTYPE ]]; then mv -T "$tmp" "$dir" 2>/dev/null || true; fi
         rm -rf "$tmp"
         [[ -f $dir/zh_CN.UTF-8/LC_CTYPE ]] ||
           { echo "wine-env: no zh_CN.UTF-8 locale (run scripts/install-packages.sh)" >&2; return 1; }
