@@ -17,7 +17,7 @@ case $(. /etc/os-release && echo "$VERSION_CODENAME") in
   *) echo "other-wine: the host is neither Debian 12 nor 13" >&2; exit 1 ;;
 esac
 packages=(wine wine32:i386 fonts-wine fonts-wqy-microhei xvfb x11-utils zbar-tools locales cmake python3
-  python3-pil procps)
+  python3-pil python3-qrcode procps)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/qingwu
 dir=$cache/$release-$(printf '%s\n' "${packages[@]}" | sha256sum | cut -c1-12)
 

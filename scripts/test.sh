@@ -62,14 +62,15 @@ lane_end_to_end() {
 }
 
 if [[ ${1:-} == --lane ]]; then
+  lane=$2
   set -E
-  trap 'echo "test.sh: lane $2 stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+  trap 'echo "test.sh: lane $lane stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
   source scripts/wine-env.sh
   shots=build/screenshots/$QINGWU_WINE_TAG
   mkdir -p "$shots"
   QINGWU_HEADLESS=1 qingwu_start_display
   qingwu_locale zh
-  "lane_${2//-/_}"
+  "lane_${lane//-/_}"
   exit 0
 fi
 
