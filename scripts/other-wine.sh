@@ -28,7 +28,8 @@ make_root() {
   flock 9 # another run may be making it
   [[ -f $dir/.complete ]] && return 0
   local mirror t=$SECONDS
-  mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
+  mirror=$(sed -nE 's/^URIs: *([^ ]+).*/\1/p; s/^deb +(\[[^]]*\] +)?([^ ]+) .*/\2/p' \
+    /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null | head -n1 || true)
   mirror=${mirror:-http://deb.debian.org/debian}
   # roots of an older package list
   find "$cache" -maxdepth 1 -name "$release-*" -exec rm -rf --one-file-system {} +

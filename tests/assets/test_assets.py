@@ -25,8 +25,10 @@ import assetfmt  # noqa: E402
 
 ARGS = None
 # The Debian release whose Pillow wrote the committed pictures: another
-# Pillow writes other bytes for the same pixels and texts.
+# Pillow writes other bytes, and its resampling gives pixels a level or two
+# apart.
 MADE_ON = "12"
+OTHER_PILLOW_LEVELS = 3
 PICTURES = ("chat_button.png", "contact_qr.jpg", "qingwu_icon.ico")
 GENERATED = PICTURES + ("icon_image.bin", "icon_group.bin")
 
@@ -314,7 +316,11 @@ class Regeneration(unittest.TestCase):
                 if same_pillow:
                     self.assertEqual(files[name], committed)
                 else:
-                    self.assertEqual(decoded(files[name]), decoded(committed))
+                    (made, made_texts), (ours, our_texts) = decoded(files[name]), decoded(committed)
+                    self.assertEqual(made_texts, our_texts)
+                    self.assertEqual([size for size, _ in made], [size for size, _ in ours])
+                    for (_, a), (_, b) in zip(made, ours):
+                        self.assertLessEqual(max(abs(x - y) for x, y in zip(a, b)), OTHER_PILLOW_LEVELS)
 
     def test_build_output_is_reproducible(self):
         if not ARGS.generated_dir:
