@@ -23,7 +23,7 @@ tests=build/win32/tests
 lane_in_process() {
   qingwu_make_prefix "build/$QINGWU_WINE_TAG/in-process"
   qingwu_reg desktop SIZE=1024x768
-  QINGWU_SCREENSHOT_DIR="$root/$shots" ctest --preset win32 -L wine -j1
+  QINGWU_SCREENSHOT_DIR="$root/$shots" ctest --preset win32 -L wine -j1 || fail "the in-process suites"
 }
 
 lane_variants() {
@@ -33,21 +33,22 @@ lane_variants() {
   # On a screen smaller than the window, the window keeps its full size.
   qingwu_copy_prefix "$base" "build/$QINGWU_WINE_TAG/small-screen"
   qingwu_reg desktop SIZE=400x300
-  (cd $tests/win32 && wine ./win32_tests.exe --gtest_filter='UnitKindsTest.MainWindow*')
+  (cd $tests/win32 && wine ./win32_tests.exe --gtest_filter='UnitKindsTest.MainWindow*') || fail "the small screen"
   # A high-contrast scheme set before the start: every text stays readable.
   qingwu_copy_prefix "$base" "build/$QINGWU_WINE_TAG/high-contrast"
   qingwu_reg high-contrast
-  (cd $tests/win32 && wine ./win32_tests.exe --gtest_filter='ColourScheme.*')
+  (cd $tests/win32 && wine ./win32_tests.exe --gtest_filter='ColourScheme.*') || fail "high contrast"
   # The pages as an English Windows with East Asian fonts shows them.
   qingwu_copy_prefix "$base" "build/$QINGWU_WINE_TAG/english"
   qingwu_reg cjk-names
   mkdir -p "$shots/en"
   (qingwu_locale en && cd $tests/win32 &&
-    QINGWU_SCREENSHOT_DIR="$root/$shots/en" wine ./screenshot_tour.exe --gtest_filter='*EveryPage*')
+    QINGWU_SCREENSHOT_DIR="$root/$shots/en" wine ./screenshot_tour.exe --gtest_filter='*EveryPage*') ||
+    fail "the English pages"
   # The window at every display scale (QINGWU_TEST_DPIS).
   qingwu_copy_prefix "$base" "build/$QINGWU_WINE_TAG/scales"
   # shellcheck disable=SC2086 # a list on purpose
-  bash scripts/dpi-check.sh "$WINEPREFIX" ${QINGWU_TEST_DPIS:-96 120 144 192}
+  bash scripts/dpi-check.sh "$WINEPREFIX" ${QINGWU_TEST_DPIS:-96 120 144 192} || fail "the display scales"
 }
 
 lane_end_to_end() {
@@ -56,9 +57,9 @@ lane_end_to_end() {
   # a .reg string doubles its backslashes
   qingwu_reg url-logger LOGGER="${logger//\//\\\\}"
   export QINGWU_E2E_SCREENSHOT_DIR="$root/$shots/e2e" QINGWU_E2E_LOG_DIR="$root/build/$QINGWU_WINE_TAG/url-logs"
-  ctest --preset win32 -L e2e -j1
+  ctest --preset win32 -L e2e -j1 || fail "the end-to-end suites"
   qingwu_locale en
-  (cd $tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
+  (cd $tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*') || fail "the English texts"
 }
 
 if [[ ${1:-} == --lane ]]; then
@@ -70,8 +71,11 @@ if [[ ${1:-} == --lane ]]; then
   mkdir -p "$shots"
   QINGWU_HEADLESS=1 qingwu_start_display
   qingwu_locale zh
+  # a failed run is noted and the lane goes on, so that every run reports
+  status=0
+  fail() { echo "test.sh: $lane: $1 failed" >&2; status=1; }
   "lane_${lane//-/_}"
-  exit 0
+  exit "$status"
 fi
 
 jobs=$(nproc)
