@@ -43,8 +43,10 @@ make_root() {
 
 make_root
 [[ ${1:-} == --make ]] && exit 0
-exec unshare -m --propagation private -- bash -c '
+# In a chroot, / is no mount point and keeps the propagation it has.
+exec unshare -m --propagation unchanged -- bash -c '
 set -e; R=$1 checkout=$2 cwd=$3; shift 3
+mount --make-rprivate / 2>/dev/null || true
 mount -t proc proc "$R/proc"; mount --rbind /dev "$R/dev"; mount --rbind /sys "$R/sys"
 mount --bind /tmp "$R/tmp"; mkdir -p "$R$checkout"; mount --bind "$checkout" "$R$checkout"
 exec chroot "$R" /usr/bin/env -C "$cwd" "$@"' _ "$dir" "$root" "$PWD" "$@"

@@ -24,11 +24,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetfmt  # noqa: E402
 
 ARGS = None
-# The Debian release whose Pillow wrote the committed pictures: another
-# Pillow writes other bytes, and its resampling gives pixels a level or two
-# apart.
+# The Debian release whose Pillow wrote the committed pictures. Another
+# Pillow writes other bytes, and its FreeType smooths the button's text
+# otherwise (Debian 13: 33 of 1,694 pixels, by up to 66 levels; 0.3 on
+# average): elsewhere the pictures must show the same on average.
 MADE_ON = "12"
-OTHER_PILLOW_LEVELS = 3
+OTHER_PILLOW_MEAN_LEVELS = 1.0
 PICTURES = ("chat_button.png", "contact_qr.jpg", "qingwu_icon.ico")
 GENERATED = PICTURES + ("icon_image.bin", "icon_group.bin")
 
@@ -320,7 +321,8 @@ class Regeneration(unittest.TestCase):
                     self.assertEqual(made_texts, our_texts)
                     self.assertEqual([size for size, _ in made], [size for size, _ in ours])
                     for (_, a), (_, b) in zip(made, ours):
-                        self.assertLessEqual(max(abs(x - y) for x, y in zip(a, b)), OTHER_PILLOW_LEVELS)
+                        self.assertLessEqual(sum(abs(x - y) for x, y in zip(a, b)) / len(a),
+                                             OTHER_PILLOW_MEAN_LEVELS)
 
     def test_build_output_is_reproducible(self):
         if not ARGS.generated_dir:
