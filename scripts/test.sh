@@ -106,9 +106,9 @@ wait "$other_root" || { cat build/other-wine.log; echo "FAILED: the other Wine's
 step "checks of the built files, and the Windows tests under two Wines (logs in build/lane-*.log)"
 ctest --preset win32 -LE 'e2e|wine' -j"$jobs" >build/lane-checks.log 2>&1 &
 pids+=($!) names+=(checks) logs+=(build/lane-checks.log)
+# shellcheck disable=SC2086 # $wine: empty for the host's Wine
 for wine in "" scripts/other-wine.sh; do
-  # shellcheck disable=SC2086 # empty for the host's Wine
-  name=$($wine wine --version | sed -E 's/^wine-([0-9.]+).*/Wine \1/')
+  name=$($wine wine --version | sed -E 's/^wine-([0-9.]+).*/Wine \1/') || name="the other Wine"
   for lane in in-process variants end-to-end; do
     log="build/lane-$lane-$(echo "$name" | sed -E 's/Wine ([0-9]+).*/wine\1/').log"
     $wine bash scripts/test.sh --lane "$lane" >"$log" 2>&1 &
