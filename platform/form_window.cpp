@@ -221,7 +221,11 @@ bool FormWindow::Load() {
   MarkPhase("show the window");
   const HWND focus = ::GetFocus();
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
-  if (::GetFocus() != focus) ::SetFocus(focus);
+  if (::GetFocus() != focus) {
+    // Not a unit's to take back: the focus was where the load found it.
+    focus_to_restore_ = ::IsChild(hwnd(), focus) ? focus : nullptr;
+    ::SetFocus(focus);
+  }
   MarkPhase("apply the page");
   return true;
 }
@@ -268,7 +272,13 @@ bool FormWindow::ReflectToUnit(UINT message, WPARAM wparam, LPARAM lparam, LRESU
 }
 
 void FormWindow::RaiseEvent(UnitId unit, EventIndex event) {
-  dispatcher_.Raise(unit, event);
+  ++handler_depth_;
+  const bool ran = dispatcher_.Raise(unit, event);
+  --handler_depth_;
+  if (!ran || handler_depth_ > 0 || !window_) return;
+  for (auto& each : units_) {
+    if (each) each->OnHandlerReturned();
+  }
 }
 
 Unit* FormWindow::NextInFocusOrder(const std::function<bool(Unit&)>& accept, const Unit* from, bool forward) {
@@ -435,6 +445,25 @@ void FormWindow::DestroyUnits() {
   units_.clear();
 }
 
+bool FormWindow::OnActivate(WORD state, bool minimised) {
+  // The dialog manager's rule: the unit that had the focus when the window
+  // went inactive has it again when the window comes back. Which unit that
+  // is, is kept at every focus change: the system may take the focus before
+  // it tells the window (a minimise does). A minimised window gets it back
+  // once restored (WM_SETFOCUS, WM_SIZE).
+  if (state == WA_INACTIVE || minimised) return false;
+  return GiveFocusBack();  // answered: DefWindowProc would focus the window
+}
+
+bool FormWindow::GiveFocusBack() {
+  const HWND target = focus_to_restore_;
+  if (!target || !::IsWindow(target) || !::IsChild(hwnd(), target) || ::IsIconic(hwnd())) return false;
+  // A unit since hidden (on another page) or disabled cannot take it.
+  if (!::IsWindowVisible(target) || !::IsWindowEnabled(target)) return false;
+  ::SetFocus(target);
+  return true;
+}
+
 bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (ReflectToUnit(message, wparam, lparam, result)) return true;
   const HWND self = hwnd();
@@ -482,14 +511,16 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
       if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
       return true;
     }
-    case WM_ACTIVATE:
-      // Give the focus back to the unit that had it when the user returns.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        const HWND focus = ::GetFocus();
-        focus_when_inactive_ = ::IsChild(self, focus) ? focus : nullptr;
-      } else if (focus_when_inactive_ && ::IsWindow(focus_when_inactive_) && !HIWORD(wparam)) {
-        ::SetFocus(focus_when_inactive_);
-        return true;
+    case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);
+    case WM_SETFOCUS:
+      // The system puts the focus on the window itself (a restore, an
+      // activation): it goes on to the unit that had it.
+      if (GiveFocusBack()) return true;
+      break;
+    case WM_SIZE:
+      // Restored while active, after whatever the activation did.
+      if (wparam == SIZE_RESTORED && ::GetActiveWindow() == self && !::IsChild(self, ::GetFocus())) {
+        GiveFocusBack();
       }
       break;
     case WM_SYSCOLORCHANGE:

@@ -10,6 +10,7 @@
 
 #include "model/event_dispatch.h"
 #include "model/platform_calls.h"
+#include "platform/accessibility.h"
 #include "platform/dpi.h"
 #include "platform/form_window.h"
 #include "platform/phase_times.h"
@@ -103,6 +104,7 @@ void ReleaseResources() {
   InstallPlatformCalls(nullptr);
   f.loaded.clear();
   f.owner.reset();
+  ReleaseAccessibility();
   if (f.ole) ::OleUninitialize();
   f.ole = false;
 }

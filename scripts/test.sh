@@ -104,8 +104,11 @@ cmake --build --preset win32 -j"$jobs"
 wait "$other_root" || { cat build/other-wine.log; echo "FAILED: the other Wine's root" >&2; exit 1; }
 
 step "checks of the built files, and the Windows tests under two Wines (logs in build/lane-*.log)"
-ctest --preset win32 -LE 'e2e|wine' -j"$jobs" >build/lane-checks.log 2>&1 &
+ctest --preset win32 -LE 'e2e|wine|release' -j"$jobs" >build/lane-checks.log 2>&1 &
 pids+=($!) names+=(checks) logs+=(build/lane-checks.log)
+# Signing, refusals and --verify with throwaway keys; its own display and prefix.
+ctest --preset win32 -L release >build/lane-release.log 2>&1 &
+pids+=($!) names+=(release) logs+=(build/lane-release.log)
 # shellcheck disable=SC2086 # $wine: empty for the host's Wine
 for wine in "" scripts/other-wine.sh; do
   name=$($wine wine --version | sed -E 's/^wine-([0-9.]+).*/Wine \1/') || name="the other Wine"
