@@ -16,7 +16,7 @@ packages=(
   wine wine32:i386 xvfb xdotool imagemagick fonts-wqy-microhei fonts-wine x11-utils locales
   python3-pil python3-qrcode qrencode zbar-tools icoutils python3-pefile
   # release signing: Authenticode, PKCS#11 tokens through OpenSSL's engine, a software token for the tests
-  osslsigncode libengine-pkcs11-openssl softhsm2
+  osslsigncode libengine-pkcs11-openssl softhsm2 git
   # Debian source packages, and the other release's root for its Wine
   dpkg-dev mmdebstrap
   # native build of the portable core, sanitizers, fuzzing
