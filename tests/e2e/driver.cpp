@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <iterator>
 #include <mutex>
@@ -59,17 +60,6 @@ const wchar_t* const kPriceTexts[kRadioCount] = {
 };
 
 namespace {
-
-// The Wine the tests run under, for the names of files that the runs under
-// two Wines write side by side into one build tree ("-wine-10.0").
-std::wstring WineTag() {
-  using Version = const char*(__cdecl*)();
-  const auto version = reinterpret_cast<Version>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-  if (version == nullptr) return {};
-  const std::string text = version();
-  return L"-wine-" + std::wstring(text.begin(), text.end());
-}
 
 // Units per page, in the order the window definition lists them.
 constexpr int kPageLists[kPageCount][4] = {
@@ -260,6 +250,15 @@ std::wstring ToWindowsPath(const std::string& path) {
   return wide;
 }
 
+// The folder in the environment variable NAME, else the one built in: the
+// test command runs two Wines at once, each writing folders of its own.
+static std::wstring FolderFromEnvironment(const char* name, const char* built_in) {
+  const char* set = std::getenv(name);
+  const std::wstring folder = ToWindowsPath(set && *set ? set : built_in);
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
 POINT CentreOf(const RECT& rect) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
@@ -279,11 +278,8 @@ std::wstring HexColour(COLORREF c) {
 // ---- screen pixels ---------------------------------------------------------------
 
 std::wstring ScreenshotFolder() {
-  static const std::wstring folder = [] {
-    std::wstring path = ToWindowsPath(QINGWU_E2E_SCREENSHOT_DIR);
-    ::CreateDirectoryW(path.c_str(), nullptr);
-    return path;
-  }();
+  static const std::wstring folder =
+      FolderFromEnvironment("QINGWU_E2E_SCREENSHOT_DIR", QINGWU_E2E_SCREENSHOT_DIR);
   return folder;
 }
 
@@ -747,9 +743,7 @@ Capture App::WindowShot() const {
 // ---- the URL log ---------------------------------------------------------------------
 
 UrlLog::UrlLog(const std::wstring& name) {
-  const std::wstring folder = ToWindowsPath(QINGWU_E2E_LOG_DIR);
-  ::CreateDirectoryW(folder.c_str(), nullptr);
-  path_ = folder + L"\\" + name + WineTag() + L".log";
+  path_ = FolderFromEnvironment("QINGWU_E2E_LOG_DIR", QINGWU_E2E_LOG_DIR) + L"\\" + name + L".log";
   ::DeleteFileW(path_.c_str());
 }
 
