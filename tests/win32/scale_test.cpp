@@ -486,6 +486,9 @@ std::vector<COLORREF> ClientPixels(HWND window) {
   ::GdiFlush();
   const auto* p = static_cast<const COLORREF*>(bits);
   std::vector<COLORREF> pixels(p, p + static_cast<std::size_t>(client.right) * client.bottom);
+  // The colour only: Wine 10 keeps an alpha byte in a window's pixels, which
+  // depends on how they were drawn.
+  for (COLORREF& pixel : pixels) pixel &= 0xFFFFFF;
   ::SelectObject(memory, old);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
