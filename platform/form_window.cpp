@@ -383,16 +383,16 @@ bool FormWindow::PreTranslate(const MSG& msg) {
   }
 }
 
-void FormWindow::Paint(HWND hwnd) {
+void FormWindow::OnPaint() {
   in_paint_ = true;  // BeginPaint's erase: the paint itself fills
-  PaintScope paint(hwnd);
+  PaintScope paint(hwnd());
   in_paint_ = false;
   PaintBackground(paint.dc(), paint.info().rcPaint);
 }
 
-void FormWindow::PaintClientBackground(HWND self, HDC dc) const {
+void FormWindow::PaintClientBackground(HDC dc) const {
   RECT client;
-  ::GetClientRect(self, &client);
+  ::GetClientRect(hwnd(), &client);
   PaintBackground(dc, client);
 }
 
@@ -437,82 +437,94 @@ void FormWindow::DestroyUnits() {
 
 bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (ReflectToUnit(message, wparam, lparam, result)) return true;
-  const HWND self = hwnd();
   switch (message) {
-    case WM_ERASEBKGND:
-      // Inside our own paint the fill comes with the rest, without flicker.
-      // Otherwise someone asks for the background: a themed control drawing
-      // its rounded corners (DrawThemeParentBackground) sends this and then
-      // WM_PRINTCLIENT with its own DC.
-      if (!in_paint_) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
-      *result = 1;
-      return true;
-    case WM_PRINTCLIENT:
-      if (lparam & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
-      return true;
+    case WM_ERASEBKGND: *result = OnEraseBackground(reinterpret_cast<HDC>(wparam)); return true;
+    case WM_PRINTCLIENT: OnPrintClient(reinterpret_cast<HDC>(wparam), lparam); return true;
     case WM_SETFONT:
       // DefWindowProc keeps no font; the window's font is asked for by units.
       font_ = reinterpret_cast<HFONT>(wparam);
       return true;
     case WM_GETFONT: *result = reinterpret_cast<LRESULT>(font_); return true;
-    case WM_GETMINMAXINFO: {
-      // The system clamps a window to the screen unless it says its size
-      // itself: on a screen smaller than the window, the units at the
-      // bottom would fall outside the client area. A fixed window keeps
-      // its own size; a resizable one may still grow to at least it.
-      auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-      if (IsResizable(settings_.border)) {
-        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, size_.cx);
-        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, size_.cy);
-      } else {
-        info->ptMinTrackSize = info->ptMaxTrackSize = POINT{size_.cx, size_.cy};
-      }
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lparam)); return true;
+    case WM_PAINT: OnPaint(); return true;
+    case WM_DPICHANGED:
+      OnDpiChangedMessage(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return true;
-    }
-    case WM_PAINT: Paint(self); return true;
-    case WM_DPICHANGED: {
-      // Moved to a display of another scale: the system suggests the
-      // rectangle that keeps the window where it was at the new size.
-      const int old_dpi = dpi_;
-      dpi_ = HIWORD(wparam);
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      size_ = {suggested->right - suggested->left, suggested->bottom - suggested->top};
-      ::SetWindowPos(self, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
-      return true;
-    }
-    case WM_ACTIVATE:
-      // Give the focus back to the unit that had it when the user returns.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        const HWND focus = ::GetFocus();
-        focus_when_inactive_ = ::IsChild(self, focus) ? focus : nullptr;
-      } else if (focus_when_inactive_ && ::IsWindow(focus_when_inactive_) && !HIWORD(wparam)) {
-        ::SetFocus(focus_when_inactive_);
-        return true;
-      }
-      break;
-    case WM_SYSCOLORCHANGE:
+    case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);
+    case WM_SYSCOLORCHANGE: OnSystemColoursChanged(message, wparam, lparam); return false;
     case WM_SETTINGCHANGE:
-      // Only top-level windows hear of these from the system; the common
-      // controls and the units that resolved a system colour must be told.
       // A switch to or from high contrast comes as a setting change.
-      if (message == WM_SETTINGCHANGE && wparam != SPI_SETHIGHCONTRAST) break;
-      for (auto& unit : units_) {
-        if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), message, wparam, lparam);
-      }
-      ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-      break;
-    case WM_DESTROY:
-      DestroyUnits();
-      tooltip_.reset();  // gone already when the system destroyed it as an owned window
-      break;
+      if (wparam == SPI_SETHIGHCONTRAST) OnSystemColoursChanged(message, wparam, lparam);
+      return false;
+    case WM_DESTROY: OnDestroy(); return false;
     case WM_NCDESTROY:
       if (on_destroyed_) on_destroyed_(this);
-      break;
-    default: break;
+      return false;
+    default: return false;
+  }
+}
+
+LRESULT FormWindow::OnEraseBackground(HDC dc) {
+  // Inside our own paint the fill comes with the rest, without flicker.
+  // Otherwise someone asks for the background: a themed control drawing
+  // its rounded corners (DrawThemeParentBackground) sends this and then
+  // WM_PRINTCLIENT with its own DC.
+  if (!in_paint_) PaintClientBackground(dc);
+  return 1;
+}
+
+void FormWindow::OnPrintClient(HDC dc, LPARAM flags) {
+  if (flags & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(dc);
+}
+
+void FormWindow::OnGetMinMaxInfo(MINMAXINFO* info) const {
+  // The system clamps a window to the screen unless it says its size
+  // itself: on a screen smaller than the window, the units at the
+  // bottom would fall outside the client area. A fixed window keeps
+  // its own size; a resizable one may still grow to at least it.
+  if (IsResizable(settings_.border)) {
+    info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, size_.cx);
+    info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, size_.cy);
+  } else {
+    info->ptMinTrackSize = info->ptMaxTrackSize = POINT{size_.cx, size_.cy};
+  }
+}
+
+void FormWindow::OnDpiChangedMessage(int new_dpi, const RECT& suggested) {
+  // Moved to a display of another scale: the system suggests the
+  // rectangle that keeps the window where it was at the new size.
+  const int old_dpi = dpi_;
+  dpi_ = new_dpi;
+  size_ = {suggested.right - suggested.left, suggested.bottom - suggested.top};
+  ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
+}
+
+bool FormWindow::OnActivate(WORD state, bool minimised) {
+  // Give the focus back to the unit that had it when the user returns.
+  if (state == WA_INACTIVE) {
+    const HWND focus = ::GetFocus();
+    focus_when_inactive_ = ::IsChild(hwnd(), focus) ? focus : nullptr;
+  } else if (focus_when_inactive_ && ::IsWindow(focus_when_inactive_) && !minimised) {
+    ::SetFocus(focus_when_inactive_);
+    return true;
   }
   return false;
+}
+
+void FormWindow::OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Only top-level windows hear of these from the system; the common
+  // controls and the units that resolved a system colour must be told.
+  for (auto& unit : units_) {
+    if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), message, wparam, lparam);
+  }
+  ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void FormWindow::OnDestroy() {
+  DestroyUnits();
+  tooltip_.reset();  // gone already when the system destroyed it as an owned window
 }
 
 }  // namespace qingwu::platform

@@ -90,8 +90,17 @@ class FormWindow : public Unit {
 
  private:
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
-  void Paint(HWND hwnd);
-  void PaintClientBackground(HWND self, HDC dc) const;
+  // The handlers OnMessage calls, one per message.
+  LRESULT OnEraseBackground(HDC dc);
+  void OnPrintClient(HDC dc, LPARAM flags);
+  void OnGetMinMaxInfo(MINMAXINFO* info) const;
+  void OnPaint();
+  void OnDpiChangedMessage(int new_dpi, const RECT& suggested);
+  // True when the focus was given back (the message is answered).
+  bool OnActivate(WORD state, bool minimised);
+  void OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnDestroy();
+  void PaintClientBackground(HDC dc) const;
   // The outer size for the window's DPI: the definition's client area
   // scaled, in the frame the system draws at that DPI.
   SIZE OuterSize(DWORD style, DWORD ex_style) const;
