@@ -71,14 +71,14 @@ constexpr LogFontRecord kSongTi12{
 };
 
 constexpr SuperBtnSettings kOrderButton{
-    .btn_style = 1,
+    .btn_style = BtnStyle::kRaised,
     .font = &kSongTi12,
     .caption = "24 小时自助下单",
     .tool_tip = "今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单",
 };
 
 constexpr SuperBtnSettings kChatButton{
-    .btn_style = 0,
+    .btn_style = BtnStyle::kFlat,
     .pic_out = {kChatButtonPng, kChatButtonPng_size},
     .font = &kSongTi12,
     .tool_tip = "反馈问题",

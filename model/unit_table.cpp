@@ -46,7 +46,9 @@ bool OnlyBuiltSettings(const WindowSettings& s) {
          Same(s.enter_moves_focus, d.enter_moves_focus) && Same(s.f1_opens_help, d.f1_opens_help) &&
          Same(s.help_file, d.help_file) && Same(s.help_topic, d.help_topic) &&
          Same(s.drag_anywhere, d.drag_anywhere) && Same(s.shape, d.shape) &&
-         Same(s.keep_title_bar_active, d.keep_title_bar_active);
+         Same(s.show_in_taskbar, d.show_in_taskbar) &&
+         Same(s.keep_title_bar_active, d.keep_title_bar_active) &&
+         Same(s.window_class_name, d.window_class_name);
 }
 bool OnlyBuiltSettings(const TabSettings& s) {
   constexpr TabSettings d;
@@ -69,12 +71,12 @@ bool OnlyBuiltSettings(const TransLabelSettings& s) {
 }
 bool OnlyBuiltSettings(const SuperBtnSettings& s) {
   constexpr SuperBtnSettings d;
-  return (s.btn_style == 0 || s.btn_style == 1) &&  // flat and raised; not the XP style
-         Same(s.check_box, d.check_box) && Same(s.checked, d.checked) && Same(s.align_style, d.align_style) &&
-         Same(s.press_style, d.press_style) && Same(s.pic_disabled, d.pic_disabled) &&
-         Same(s.trans_color_disabled, d.trans_color_disabled) && Same(s.default_color, d.default_color) &&
-         Same(s.standard_sound, d.standard_sound) && Same(s.over_sound, d.over_sound) &&
-         Same(s.click_sound, d.click_sound) && Same(s.default_style, d.default_style);
+  return s.btn_style != BtnStyle::kXp && Same(s.check_box, d.check_box) && Same(s.checked, d.checked) &&
+         Same(s.align_style, d.align_style) && Same(s.press_style, d.press_style) &&
+         Same(s.pic_disabled, d.pic_disabled) && Same(s.trans_color_disabled, d.trans_color_disabled) &&
+         Same(s.default_color, d.default_color) && Same(s.standard_sound, d.standard_sound) &&
+         Same(s.over_sound, d.over_sound) && Same(s.click_sound, d.click_sound) &&
+         Same(s.default_style, d.default_style);
 }
 
 }  // namespace

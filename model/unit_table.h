@@ -50,6 +50,21 @@ struct LogFontRecord {
 static_assert(sizeof(LogFontRecord) == 60);
 using FontRecord = const LogFontRecord*;  // null is the empty record
 
+// The choices the program carries out, by name.
+enum class WindowBorder : Choice {
+  kNone,
+  kNormalResizable,
+  kNormalFixed,
+  kNarrowTitleResizable,
+  kNarrowTitleFixed,
+  kSunkenResizable,
+  kSunkenFixed,
+};
+enum class StartPosition : Choice { kStored, kCentred, kMinimised, kMaximised };
+enum class PicBoxBorder : Choice { kNone, kSunken, kRaised, kShallowSunken, kFramed, kSingleLine };
+enum class DisplayMode : Choice { kNaturalSize, kStretched, kCentred };
+enum class BtnStyle : Choice { kFlat, kRaised, kXp };
+
 // Each settings struct lists a kind's own settings in property order, and
 // the struct after it names their property indices, member for member: the
 // first member is index kFirstKindProperty. Keep the two in step.
@@ -57,7 +72,7 @@ using FontRecord = const LogFontRecord*;  // null is the empty record
 
 struct WindowSettings {
   Text title = "";
-  Choice border = 2;  // normal, fixed
+  WindowBorder border = WindowBorder::kNormalFixed;
   Colour background_colour = kDefaultColour;
   ByteData background_picture;
   Choice background_picture_mode = 1;  // tiled
@@ -66,7 +81,7 @@ struct WindowSettings {
   Bool32 control_box = 1;
   Bool32 maximise_box = 0;
   Bool32 minimise_box = 1;
-  Choice start_position = 1;  // centred
+  StartPosition start_position = StartPosition::kCentred;
   Bool32 movable = 1;
   ByteData icon;
   Bool32 enter_moves_focus = 0;
@@ -186,10 +201,10 @@ struct ButtonProperty {
 };
 
 struct PicBoxSettings {
-  Choice border = 0;
+  PicBoxBorder border = PicBoxBorder::kNone;
   Colour background_colour = kDefaultColour;
   ByteData picture;
-  Choice display_mode = 1;  // stretched
+  DisplayMode display_mode = DisplayMode::kStretched;
   Bool32 play_animation = 1;
   Text data_source = "";
   Text data_column = "";
@@ -230,7 +245,7 @@ struct TransLabelProperty {
 };
 
 struct SuperBtnSettings {
-  Choice btn_style = 1;  // 0 flat, 1 raised, 2 XP
+  BtnStyle btn_style = BtnStyle::kRaised;
   Bool32 check_box = 0;
   Bool32 checked = 0;
   Choice align_style = 0;
@@ -370,7 +385,8 @@ int PageOfChild(std::span<const UnitId> children, UnitId unit);
 // Checks what loading relies on: a window entry first, unique unit IDs,
 // parents that exist, tab children that exist and sit on one page each,
 // handler references in range; and that every setting the program does not
-// carry out (sounds, help, window shapes, data binding…) keeps its kind's
+// carry out (sounds, help, window shapes, data binding, a window class of
+// its own, no taskbar button…) keeps its kind's
 // default. Returns false if the definition is unusable.
 bool IsWellFormed(const WindowDefinition& definition);
 

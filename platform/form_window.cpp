@@ -15,26 +15,61 @@
 namespace qingwu::platform {
 namespace {
 
-constexpr wchar_t kDefaultClass[] = L"QingwuForm";
-
-// The window kind raises three load events once its units are up.
-constexpr EventIndex kLoadEvents[] = {0, 1, 2};
+constexpr wchar_t kClass[] = L"QingwuForm";
 
 // Longer tips wrap at this width (96-DPI pixels).
 constexpr int kTooltipWidth = 400;
 
-bool IsResizable(Choice border) {
-  return border == 1 || border == 3 || border == 5;
+bool IsResizable(WindowBorder border) {
+  return border == WindowBorder::kNormalResizable || border == WindowBorder::kNarrowTitleResizable ||
+         border == WindowBorder::kSunkenResizable;
+}
+
+struct Styles {
+  DWORD style = WS_CLIPCHILDREN;
+  DWORD ex_style = 0;
+};
+
+Styles StylesOf(const WindowSettings& s, bool has_title) {
+  Styles w;
+  const WindowBorder border = s.border;
+  if (border != WindowBorder::kNone) w.style |= WS_DLGFRAME;
+  if (has_title || IsTrue(s.control_box)) w.style |= WS_CAPTION;
+  if (IsTrue(s.control_box)) w.style |= WS_SYSMENU;
+  if (IsTrue(s.minimise_box)) w.style |= WS_MINIMIZEBOX;
+  if (IsTrue(s.maximise_box)) w.style |= WS_MAXIMIZEBOX;
+  if (IsResizable(border)) w.style |= WS_THICKFRAME;
+  if (border == WindowBorder::kNarrowTitleResizable || border == WindowBorder::kNarrowTitleFixed) {
+    w.ex_style |= WS_EX_TOOLWINDOW;
+  }
+  if (border == WindowBorder::kSunkenResizable || border == WindowBorder::kSunkenFixed) {
+    w.ex_style |= WS_EX_CLIENTEDGE;
+  }
+  if (IsTrue(s.always_on_top)) w.ex_style |= WS_EX_TOPMOST;
+  return w;
 }
 
 }  // namespace
 
-FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, OwnerSource owner)
+// The window's one tooltip control, bound as a unit is, so that it forgets
+// its handle at its WM_NCDESTROY: the system destroys it with its owner, the
+// window, before the window's own teardown.
+class FormWindow::Tooltip final : public Unit {
+ public:
+  using Unit::Unit;
+  bool Create(HWND owner, DWORD) override {
+    const HWND window = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+                                          nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return window && Bind(window, Hook::kWindowProc);
+  }
+};
+
+FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher)
     : Unit(definition.units[0], *this),
       definition_(definition),
       settings_(*std::get<const WindowSettings*>(definition.units[0].settings)),
-      dispatcher_(dispatcher),
-      owner_(owner) {}
+      dispatcher_(dispatcher) {}
 
 FormWindow::~FormWindow() {
   DestroyUnits();
@@ -43,80 +78,53 @@ FormWindow::~FormWindow() {
 }
 
 bool FormWindow::Create(HWND, DWORD) {
-  const WindowSettings& s = settings_;
-  const std::wstring title = Widen(s.title);
-
-  DWORD style = WS_CLIPCHILDREN;
-  DWORD ex_style = 0;
-  if (s.border != 0) style |= WS_DLGFRAME;
-  if (!title.empty() || IsTrue(s.control_box)) style |= WS_CAPTION;
-  if (IsTrue(s.control_box)) style |= WS_SYSMENU;
-  if (IsTrue(s.minimise_box)) style |= WS_MINIMIZEBOX;
-  if (IsTrue(s.maximise_box)) style |= WS_MAXIMIZEBOX;
-  if (IsResizable(s.border)) style |= WS_THICKFRAME;
-  if (s.border == 3 || s.border == 4) ex_style |= WS_EX_TOOLWINDOW;
-  if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
-  if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
-
+  const std::wstring title = Widen(settings_.title);
+  const Styles styles = StylesOf(settings_, !title.empty());
+  // WM_PAINT fills the background itself.
+  if (!RegisterWindowClass(
+          {.name = kClass, .style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, .program_icon = true})) {
+    return false;
+  }
   // Made at the system's DPI, then fitted to its display's once it exists.
   dpi_ = SystemDpi();
-  const UnitRect& r = entry().rect;
-  SIZE size = OuterSize(style, ex_style);
-  size_ = size;
-  Point origin{ToDevice(r.left, dpi_), ToDevice(r.top, dpi_)};
-  if (s.start_position == 1) {
-    origin =
-        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
-  }
-
-  const wchar_t* window_class = kDefaultClass;
-  std::wstring named_class = Widen(s.window_class_name);
-  if (named_class.empty()) {
-    // WM_PAINT fills the background itself.
-    if (!RegisterWindowClass(
-            {.name = kDefaultClass, .style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, .program_icon = true})) {
-      return false;
-    }
-  } else {
-    window_class = named_class.c_str();  // must already exist
-  }
-
-  // The default class binds the window at WM_NCCREATE. A class of someone
-  // else's is hooked once the window exists: its messages pass us first
-  // from here on, and what we do not handle goes on to its own procedure.
-  const HWND owner = IsTrue(s.show_in_taskbar) || owner_ == nullptr ? nullptr : owner_();
-  const HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y,
-                                      size.cx, size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
+  size_ = OuterSize(styles.style, styles.ex_style);
+  POINT origin = Origin();
+  const HWND hwnd =
+      ::CreateWindowExW(styles.ex_style, kClass, title.c_str(), styles.style, origin.x, origin.y, size_.cx,
+                        size_.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
-  if (!named_class.empty() && !Bind(hwnd, Hook::kSubclass)) return false;
-
   if (const int dpi = WindowDpi(hwnd); dpi != dpi_) {
     dpi_ = dpi;
-    size = OuterSize(style, ex_style);
-    size_ = size;
-    if (s.start_position == 1) {
-      origin =
-          CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
-    }
+    size_ = OuterSize(styles.style, styles.ex_style);
+    origin = Origin();
   }
   // The stored size is the outer size, frame and title bar included.
   RECT outer;
   ::GetWindowRect(hwnd, &outer);
-  if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy) {
-    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (outer.right - outer.left != size_.cx || outer.bottom - outer.top != size_.cy) {
+    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, size_.cx, size_.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   MarkPhase("create the window");
-  // The default class carries the program icon at the system's DPI; a window
-  // of another class, or on a display of another scale, sets its own.
-  if (!named_class.empty() || dpi_ != SystemDpi()) SetIcons();
+  // The class carries the program icon at the system's DPI; on a display
+  // of another scale the window sets its own.
+  if (dpi_ != SystemDpi()) SetIcons();
   MarkPhase("window icons");
-  if (s.background_colour != kDefaultColour) {
-    background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
+  if (settings_.background_colour != kDefaultColour) {
+    background_.reset(::CreateSolidBrush(static_cast<COLORREF>(settings_.background_colour)));
   }
   gui_font_ = std::make_unique<UnitFont>(nullptr, dpi_);
   ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font_->get()), FALSE);
   return true;
+}
+
+POINT FormWindow::Origin() const {
+  if (settings_.start_position == StartPosition::kCentred) {
+    const Point centred =
+        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size_.cx, size_.cy);
+    return {centred.x, centred.y};
+  }
+  return {ToDevice(entry().rect.left, dpi_), ToDevice(entry().rect.top, dpi_)};
 }
 
 SIZE FormWindow::OuterSize(DWORD style, DWORD ex_style) const {
@@ -156,20 +164,34 @@ void FormWindow::OnDpiChanged(int old_dpi) {
   ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
   SetIcons();
   gui_font_->Rescale(hwnd(), nullptr, dpi_);
-  if (tooltip_) ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  if (tooltip_ && tooltip_->hwnd()) {
+    ::SendMessageW(tooltip_->hwnd(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  }
   for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
   ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
   ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool FormWindow::Load() {
-  const auto entries = definition_.units;
   dispatcher_.Suspend();
-  if (!Create(nullptr, 0)) return false;
+  if (!Create(nullptr, 0) || !CreateUnits()) return false;
+  StackUnits();
+  ShowUnits();
+  dispatcher_.Resume();
+  for (EventIndex event : kLoadEvents) {
+    if (!window_) return true;
+    RaiseEvent(id(), event);
+  }
+  if (!window_) return true;
+  Show();
+  return true;
+}
 
+bool FormWindow::CreateUnits() {
   // Units are created from the last list entry back to the second. A unit
   // whose container already exists is created inside it: moving a window
   // into another parent afterwards costs more than all else of its creation.
+  const auto entries = definition_.units;
   units_.resize(entries.size() - 1);
   for (std::size_t i = entries.size() - 1; i >= 1; --i) {
     const UnitEntry& entry = entries[i];
@@ -183,7 +205,10 @@ bool FormWindow::Load() {
     units_[i - 1] = std::move(unit);
   }
   MarkPhase("create the 23 units");
+  return true;
+}
 
+void FormWindow::StackUnits() {
   // List order is stacking order, top first, among units of one parent.
   for (std::size_t i = 0; i < units_.size(); ++i) {
     HWND above = HWND_TOP;
@@ -196,34 +221,30 @@ bool FormWindow::Load() {
     ::SetWindowPos(units_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   MarkPhase("parents and stacking order");
+}
 
+void FormWindow::ShowUnits() {
   for (auto& unit : units_) {
     if (unit->visible_property() && !OnHiddenPage(*unit)) unit->ShowWindowNoActivate(true);
   }
-  dispatcher_.Resume();
   MarkPhase("show the units");
+}
 
-  for (EventIndex event : kLoadEvents) {
-    if (!window_) return true;
-    RaiseEvent(id(), event);
-  }
-  if (!window_) return true;
-
+void FormWindow::Show() {
   InitialiseUiState();
   if (entry().visible) {
     int show = SW_SHOW;
-    if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
-    if (settings_.start_position == 3 && IsResizable(settings_.border)) {
+    if (settings_.start_position == StartPosition::kMinimised) show = SW_SHOWMINIMIZED;
+    if (settings_.start_position == StartPosition::kMaximised && IsResizable(settings_.border)) {
       show = SW_SHOWMAXIMIZED;
     }
     ::ShowWindow(hwnd(), show);
   }
   MarkPhase("show the window");
   const HWND focus = ::GetFocus();
-  for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
+  for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowShown();
   if (::GetFocus() != focus) ::SetFocus(focus);
   MarkPhase("apply the page");
-  return true;
 }
 
 bool FormWindow::OnHiddenPage(const Unit& unit) {
@@ -398,20 +419,14 @@ void FormWindow::PaintClientBackground(HDC dc) const {
 
 HWND FormWindow::SharedTooltip() {
   // One control for all tools: each tooltip control costs a window and its
-  // set-up, which is most of what a tooltip costs at start-up. The system
-  // destroys it with this window, before the window's own teardown, so its
-  // handle is forgotten then.
+  // set-up, which is most of what a tooltip costs at start-up.
   if (!tooltip_ && window_) {
-    tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
-                                     nullptr, ::GetModuleHandleW(nullptr), nullptr));
-    if (!tooltip_ || !ForgetAtDestroy(tooltip_)) {
-      tooltip_.reset();
-      return nullptr;
-    }
-    ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+    auto tooltip = std::make_unique<Tooltip>(entry(), *this);
+    if (!tooltip->Create(hwnd(), 0)) return nullptr;
+    ::SendMessageW(tooltip->hwnd(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+    tooltip_ = std::move(tooltip);
   }
-  return tooltip_.get();
+  return tooltip_ ? tooltip_->hwnd() : nullptr;
 }
 
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {

@@ -28,18 +28,15 @@ inline bool ModifierDown() {
 
 class FormWindow : public Unit {
  public:
-  // Hands out the platform's hidden window, asked for only when the window
-  // must not have a taskbar button of its own; null: no owner at all.
-  using OwnerSource = HWND (*)();
-  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, OwnerSource owner);
+  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher);
   ~FormWindow() override;
 
   // Builds the window and its units and shows it. Returns false, leaving
   // the process to report it, when the window or a unit cannot be made.
   bool Load();
 
-  // A top-level window has no parent: `parent` is unused, the owner is the
-  // one given above. Load calls this.
+  // A top-level window, without parent or owner: `parent` is unused. Load
+  // calls this.
   bool Create(HWND parent, DWORD style) override;
 
   WindowId window_id() const { return definition_.id; }
@@ -104,6 +101,13 @@ class FormWindow : public Unit {
   // The outer size for the window's DPI: the definition's client area
   // scaled, in the frame the system draws at that DPI.
   SIZE OuterSize(DWORD style, DWORD ex_style) const;
+  // Where the window of size_ starts, by its start position.
+  POINT Origin() const;
+  // Load's steps after the window itself.
+  bool CreateUnits();
+  void StackUnits();
+  void ShowUnits();
+  void Show();
   void SetIcons();
   void OnDpiChanged(int old_dpi) override;
   void DestroyUnits();
@@ -115,12 +119,12 @@ class FormWindow : public Unit {
   const WindowDefinition& definition_;
   const WindowSettings& settings_;
   EventDispatcher& dispatcher_;
-  OwnerSource owner_;
   std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;
   UniqueBrush background_;  // only when the colour is not the system's
-  UniqueWindow tooltip_;
+  class Tooltip;
+  std::unique_ptr<Tooltip> tooltip_;
   HWND focus_when_inactive_ = nullptr;
   HFONT font_ = nullptr;                // set by WM_SETFONT: not owned
   std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI

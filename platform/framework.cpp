@@ -20,7 +20,6 @@
 namespace qingwu::platform {
 namespace {
 
-constexpr wchar_t kOwnerClass[] = L"QingwuOwner";
 constexpr char kTemplateError[] = "载入窗口模板数据段出错!";
 constexpr char kStartWindowError[] = "载入启动窗口失败";
 
@@ -48,14 +47,13 @@ class Framework final : public PlatformCalls {
   }
 
   bool ole = false;
-  UniqueWindow owner;
   std::vector<Definition> definitions;
-  // Who owns a window: LoadWindow creates the FormWindow here, and it
-  // stays here until ReleaseResources, at shutdown or a fatal error. The
-  // system window may go long before (the user closes it: WM_CLOSE,
-  // DestroyWindow); the object then only has no handle, and lookups skip it.
-  // Nothing deletes it from inside its own window procedure.
-  std::vector<std::unique_ptr<FormWindow>> loaded;
+  // Who owns the window: LoadWindow creates the FormWindow here, and it
+  // stays here until ReleaseResources, at shutdown or a fatal error, or the
+  // next load. The system window may go long before (the user closes it:
+  // WM_CLOSE, DestroyWindow); the object then only has no handle, and
+  // lookups skip it. Nothing deletes it from inside its own window procedure.
+  std::unique_ptr<FormWindow> loaded;
   bool loop_running = false;
   int quit_code = 0;
 };
@@ -65,13 +63,10 @@ Framework& State() {
   return framework;
 }
 
-// The window's last message: the loop ends when no other window is left.
-// The object itself stays in `loaded` (see there).
-void OnWindowDestroyed(FormWindow* window) {
-  Framework& f = State();
-  const bool others = std::any_of(f.loaded.begin(), f.loaded.end(),
-                                  [window](auto& w) { return w.get() != window && w->hwnd(); });
-  if (!others && f.loop_running) ::PostQuitMessage(0);
+// The window's last message: the loop ends with it. The object itself
+// stays in `loaded` (see there).
+void OnWindowDestroyed(FormWindow*) {
+  if (State().loop_running) ::PostQuitMessage(0);
 }
 
 void SetCurrentDirectoryToProgramFolder() {
@@ -84,25 +79,10 @@ void SetCurrentDirectoryToProgramFolder() {
   ::SetCurrentDirectoryW(path);
 }
 
-// The owner of every window kept out of the taskbar, made when the first
-// such window is: a top-level window costs Wine several milliseconds of
-// start-up, and a window with a taskbar button has no owner.
-HWND HiddenOwner() {
-  Framework& f = State();
-  if (!f.owner) {
-    PhaseSpan span("the hidden owner window");
-    RegisterWindowClass({.name = kOwnerClass, .procedure = ::DefWindowProcW});
-    f.owner.reset(::CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr));
-  }
-  return f.owner.get();
-}
-
 void ReleaseResources() {
   Framework& f = State();
   InstallPlatformCalls(nullptr);
-  f.loaded.clear();
-  f.owner.reset();
+  f.loaded.reset();
   if (f.ole) ::OleUninitialize();
   f.ole = false;
 }
@@ -110,10 +90,8 @@ void ReleaseResources() {
 }  // namespace
 
 FormWindow* FindLoadedWindow(WindowId window) {
-  for (auto& form : State().loaded) {
-    if (form->window_id() == window && form->hwnd()) return form.get();
-  }
-  return nullptr;
+  FormWindow* form = State().loaded.get();
+  return form && form->window_id() == window && form->hwnd() ? form : nullptr;
 }
 
 void Initialise() {
@@ -154,8 +132,9 @@ void LoadWindow(WindowId window) {
                                   .first_is_window = true};
   if (it == f.definitions.end()) RaiseFatalError(failure);
 
-  f.loaded.push_back(std::make_unique<FormWindow>(*it->window, *it->dispatcher, &HiddenOwner));
-  FormWindow* form = f.loaded.back().get();
+  f.loaded.reset();  // the program loads one window; a test may load the next
+  f.loaded = std::make_unique<FormWindow>(*it->window, *it->dispatcher);
+  FormWindow* form = f.loaded.get();
   form->SetDestroyedCallback(&OnWindowDestroyed);
   if (!form->Load()) {
     FatalErrorDetails details = failure;
@@ -169,21 +148,14 @@ void LoadWindow(WindowId window) {
 void RunMessageLoop() {
   Framework& f = State();
   f.loop_running = true;
-  if (std::none_of(f.loaded.begin(), f.loaded.end(), [](auto& w) { return w->hwnd() != nullptr; })) return;
+  if (!f.loaded || !f.loaded->hwnd()) return;
   MSG msg;
   BOOL got;
   for (;;) {
     EndStartUpWhenIdle("qingwu");
     if ((got = ::GetMessageW(&msg, nullptr, 0, 0)) == 0) break;
     if (got == -1) break;
-    bool handled = false;
-    for (auto& form : f.loaded) {
-      if (form->PreTranslate(msg)) {
-        handled = true;
-        break;
-      }
-    }
-    if (handled) continue;
+    if (f.loaded->PreTranslate(msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }

@@ -26,8 +26,7 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
                     .text = Widen(settings_.caption).c_str(),
                     .style = style,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   ResolveColours();

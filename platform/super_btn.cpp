@@ -50,8 +50,7 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
                     .text = Widen(name).c_str(),
                     .style = style,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   if (settings_.tool_tip && *settings_.tool_tip) {
@@ -124,7 +123,7 @@ bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
       *result = CallBaseProc(WM_LBUTTONDOWN, wparam, lparam);
       return true;
     case WM_MOUSEMOVE:
-      if (settings_.btn_style == kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
+      if (settings_.btn_style == BtnStyle::kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
         SetLit(true);
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
         ::TrackMouseEvent(&track);
@@ -156,7 +155,7 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   const int height = whole.bottom - whole.top;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool focused = (item.itemState & ODS_FOCUS) != 0;
-  const bool raised = settings_.btn_style == kRaised;
+  const bool raised = settings_.btn_style == BtnStyle::kRaised;
   const bool lit = lit_ && !raised;
   const int line = LineWidth(form().dpi());  // of edges, frames and the pressed shift
 

@@ -22,8 +22,7 @@ bool TabUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild({.window_class = WC_TABCONTROLW,
                     .style = style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   if (form().dpi() != kDesignDpi) ScalePadding();
@@ -74,7 +73,7 @@ void TabUnit::StepPage(int step) {
   ::SendMessageW(parent, WM_NOTIFY, notify.idFrom, reinterpret_cast<LPARAM>(&notify));
 }
 
-void TabUnit::OnWindowUp() {
+void TabUnit::OnWindowShown() {
   // The loader would give the focus straight back: leaving it spares a
   // detour through the page's first box, which would draw its focus for a
   // moment.

@@ -12,7 +12,7 @@
 #include "loaded_window.h"
 #include "model/platform_calls.h"
 #include "platform/contrast.h"
-#include "platform/shell.h"
+#include "platform/seams.h"
 #include "platform/super_btn.h"
 #include "test_windows.h"
 #include "vendor_config.h"
@@ -245,10 +245,10 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
   // Brushes made again for each change replace the old ones. (The message
   // as the system sends it: each SetSysColors here costs tens of ms.)
   SetButtonFace(saved);
-  const auto before = platform::CountLiveHandles();
+  const auto before = platform::seams::CountLiveHandles();
   SentRecording recording;
   for (int i = 0; i < 100; ++i) ::SendMessageW(Main(), WM_SYSCOLORCHANGE, 0, 0);
-  const auto after = platform::CountLiveHandles();
+  const auto after = platform::seams::CountLiveHandles();
   // The common controls hear of it from their top-level window only.
   for (HWND control :
        {Unit(ids::kTab), Radio(1), Radio(17), Unit(ids::kPriceButton), Unit(ids::kChatButton)}) {
@@ -644,13 +644,13 @@ class LinkTest : public LoadedWindow {
  protected:
   void SetUp() override {
     g_shell_calls.clear();
-    platform::SetShellOpenForTesting([](void* owner, const char* verb, const char* file) {
-      g_shell_calls.push_back({static_cast<HWND>(owner), verb, file});
+    platform::seams::ReplaceShellOpen([](HWND owner, const char* verb, const char* file) {
+      g_shell_calls.push_back({owner, verb, file});
     });
     LoadedWindow::SetUp();
   }
   void TearDown() override {
-    platform::SetShellOpenForTesting(nullptr);
+    platform::seams::ReplaceShellOpen(nullptr);
     LoadedWindow::TearDown();
   }
 };

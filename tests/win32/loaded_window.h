@@ -29,7 +29,7 @@ class LoadedWindow : public ::testing::Test {
   void TearDown() override { Close(); }
 
   void Load(WindowId id) {
-    baseline_ = platform::CountLiveHandles();
+    baseline_ = platform::seams::CountLiveHandles();
     platform::LoadWindow(id);
     form_ = platform::FindLoadedWindow(id);
     ASSERT_NE(form_, nullptr);
@@ -77,7 +77,7 @@ class LoadedWindow : public ::testing::Test {
   }
 
   platform::FormWindow* form_ = nullptr;
-  platform::LiveHandles baseline_;  // before the window was loaded
+  platform::seams::LiveHandles baseline_;  // before the window was loaded
 };
 
 }  // namespace qingwu::testing

@@ -391,10 +391,10 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
 
   // Back and forth: every font, icon and picture of the old scale is freed.
   move_to(home);
-  const platform::LiveHandles settled = platform::CountLiveHandles();
+  const platform::seams::LiveHandles settled = platform::seams::CountLiveHandles();
   for (int i = 0; i < 100; ++i) move_to(i % 2 ? home : away, false);  // painted once, after
   PumpMessages();
-  const platform::LiveHandles after = platform::CountLiveHandles();
+  const platform::seams::LiveHandles after = platform::seams::CountLiveHandles();
   EXPECT_EQ(after.gdi, settled.gdi);
   EXPECT_EQ(after.user, settled.user);
   EXPECT_EQ(dpi(), home);

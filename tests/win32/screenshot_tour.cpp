@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "loaded_window.h"
-#include "platform/shell.h"
+#include "platform/seams.h"
 
 namespace qingwu::testing {
 namespace {
@@ -59,12 +59,12 @@ class Screenshots : public LoadedWindow {
  protected:
   void SetUp() override {
     if (OutputDir().empty()) GTEST_SKIP() << "QINGWU_SCREENSHOT_DIR is not set";
-    platform::SetShellOpenForTesting([](void*, const char*, const char*) {});
+    platform::seams::ReplaceShellOpen([](HWND, const char*, const char*) {});
     LoadedWindow::SetUp();
   }
   void TearDown() override {
     LoadedWindow::TearDown();
-    platform::SetShellOpenForTesting(nullptr);
+    platform::seams::ReplaceShellOpen(nullptr);
   }
 
   void SwitchPage(int page) {

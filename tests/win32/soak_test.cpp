@@ -11,7 +11,7 @@
 
 #include "app/handlers.h"
 #include "loaded_window.h"
-#include "platform/shell.h"
+#include "platform/seams.h"
 #include "soak_workload.h"
 
 namespace qingwu::testing {
@@ -35,7 +35,7 @@ class Soak : public LoadedWindow {
   void SetUp() override {
     // The shell is replaced by a counter: a thousand real launches of a URL
     // handler per button would measure Wine's process start, not us.
-    platform::SetShellOpenForTesting([](void*, const char*, const char* url) {
+    platform::seams::ReplaceShellOpen([](HWND, const char*, const char* url) {
       ++g_shell_calls;
       g_last_url = url;
     });
@@ -43,7 +43,7 @@ class Soak : public LoadedWindow {
   }
   void TearDown() override {
     LoadedWindow::TearDown();
-    platform::SetShellOpenForTesting(nullptr);
+    platform::seams::ReplaceShellOpen(nullptr);
   }
 
   soak::Windows Windows() const {
@@ -57,7 +57,7 @@ class Soak : public LoadedWindow {
 TEST_F(Soak, HandlesAndMemoryStayFlat) {
   // Warm up: the system's own caches (fonts, DCs) settle first.
   soak::Workload(Windows(), 170, 50, 50);
-  const platform::LiveHandles handles_before = platform::CountLiveHandles();
+  const platform::seams::LiveHandles handles_before = platform::seams::CountLiveHandles();
   const Memory memory_before = MemoryNow();
   const DWORD gdi_before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
   const DWORD user_before = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
@@ -67,7 +67,7 @@ TEST_F(Soak, HandlesAndMemoryStayFlat) {
   soak::Workload(Windows(), 10000, 1000, 1000);
 
   const DWORD elapsed = ::GetTickCount() - start;
-  const platform::LiveHandles handles_after = platform::CountLiveHandles();
+  const platform::seams::LiveHandles handles_after = platform::seams::CountLiveHandles();
   const Memory memory_after = MemoryNow();
   const long growth = static_cast<long>(memory_after.pagefile) - static_cast<long>(memory_before.pagefile);
   std::printf(

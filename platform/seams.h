@@ -1,0 +1,54 @@
+// The test seams, all in one place: the system calls a test replaces (to make
+// a hook fail, to record a shell request) and the live handle counts a soak
+// reads. Only the test build of the platform (QINGWU_TEST_SEAMS, with
+// seams.cpp) has them; in the shipped program each is the system call itself
+// or nothing, and vanishes.
+#pragma once
+
+#include <windows.h>
+
+namespace qingwu::platform::seams {
+
+struct LiveHandles {
+  long gdi = 0;   // fonts, brushes, bitmaps, memory DCs
+  long user = 0;  // windows, icons
+  // Frees of a handle that was no longer alive: a window the system had
+  // destroyed already. Always 0 when every owner forgets in time.
+  long dead_frees = 0;
+};
+
+// SetWindowLongPtrW, by which a unit hooks its control's window procedure.
+using WindowLongCall = LONG_PTR(WINAPI*)(HWND, int, LONG_PTR);
+// The shell's open command (ShellExecuteA without its last three arguments).
+using ShellOpen = void (*)(HWND owner, const char* verb, const char* file);
+
+#ifdef QINGWU_TEST_SEAMS
+
+LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
+// Null puts the system's call back.
+void ReplaceSetWindowLongPtr(WindowLongCall call);
+
+// `system` unless a test has replaced it.
+ShellOpen ShellOpenOr(ShellOpen system);
+void ReplaceShellOpen(ShellOpen open);
+
+void CountGdi(int delta);
+void CountUser(int delta);
+void CountDeadFree();
+LiveHandles CountLiveHandles();
+
+#else
+
+inline LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
+  return ::SetWindowLongPtrW(window, index, value);
+}
+inline ShellOpen ShellOpenOr(ShellOpen system) {
+  return system;
+}
+inline void CountGdi(int) {}
+inline void CountUser(int) {}
+inline void CountDeadFree() {}
+
+#endif
+
+}  // namespace qingwu::platform::seams
