@@ -349,9 +349,8 @@ TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
     ::GetClientRect(hwnd, &r);
     return RECT{left_margin, margin, r.right - margin, r.bottom - margin};
   };
-  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
   for (int number = 1; number <= 17; ++number) {
-    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, kPageOf[number - 1], 0);
+    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, PageOf(number), 0);
     NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
     ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
     // The caption only: the circle left of it is drawn in the system's colours.

@@ -110,9 +110,8 @@ TEST_F(Screenshots, EveryPage) {
 }
 
 TEST_F(Screenshots, LabelWithEveryPriceText) {
-  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
   for (int number = 1; number <= 17; ++number) {
-    SwitchPage(kPageOf[number - 1]);
+    SwitchPage(PageOf(number));
     ::SendMessageW(Radio(number), BM_CLICK, 0, 0);
     ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
     char name[32];
