@@ -9,19 +9,16 @@
 
 #include "model/binding.h"
 #include "model/ids.h"
+#include "model/property_value.h"
 
 namespace qingwu {
 
 // Kinds of setting value.
-using Text = const char*;                             // zero-terminated GBK; null is the empty text
-using Bool32 = std::int32_t;                          // only 1 counts as true
-using Choice = std::int32_t;                          // numbered from 0
+using Text = const char*;     // zero-terminated GBK; null is the empty text
+using Choice = std::int32_t;  // numbered from 0
+// (yes/no is Bool32, beside the property value it travels in.)
 using Colour = std::uint32_t;                         // a COLORREF, red in the low byte
 inline constexpr Colour kDefaultColour = 0xFF000000;  // the kind's default colour
-
-constexpr bool IsTrue(Bool32 v) {
-  return v == 1;
-}
 
 // The complete bytes of one image (or icon or sound) file; empty for none.
 struct ByteData {

@@ -224,9 +224,7 @@ void FormWindow::StackUnits() {
 }
 
 void FormWindow::ShowUnits() {
-  for (auto& unit : units_) {
-    if (unit->visible_property() && !OnHiddenPage(*unit)) unit->ShowWindowNoActivate(true);
-  }
+  for (auto& unit : units_) unit->ApplyVisibility(!OnHiddenPage(*unit));
   MarkPhase("show the units");
 }
 
@@ -430,9 +428,8 @@ HWND FormWindow::SharedTooltip() {
 }
 
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
-  // A fixed colour gives way to the system's in high contrast.
-  const HBRUSH brush =
-      background_ && !HighContrastOn() ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
+  const HBRUSH brush = FixedBackgroundShows(settings_.background_colour) ? background_.get()
+                                                                         : ::GetSysColorBrush(COLOR_BTNFACE);
   ::FillRect(dc, &area, brush);
 }
 

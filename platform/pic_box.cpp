@@ -49,7 +49,7 @@ bool PicBoxUnit::Create(HWND parent, DWORD style) {
     case PicBoxBorder::kFramed: style |= WS_DLGFRAME; break;
     case PicBoxBorder::kSingleLine: style |= WS_BORDER; break;
   }
-  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
+  background_.reset(::CreateSolidBrush(SchemeBackground(settings_.background_colour)));
   picture_ = MakeDeviceBitmap(settings_.picture);
   const WindowClass own_class{kClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
                               static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH))};

@@ -89,12 +89,12 @@ void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
 void TabUnit::ApplyPage(int page, Focus focus) {
   // The other pages' units are hidden before the current page's show.
   ForEachPageUnit([page](Unit& unit, int on) {
-    if (on != page) unit.ShowWindowNoActivate(false);
+    if (on != page) unit.ApplyVisibility(false);
   });
   Unit* focus_target = nullptr;
   ForEachPageUnit([&](Unit& unit, int on) {
     if (on != page) return;
-    if (unit.visible_property()) unit.ShowWindowNoActivate(true);
+    unit.ApplyVisibility(true);
     // Lowest focus order wins; among equals, the first in the page's list.
     if (focus == Focus::kOntoPage && unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
         (focus_target == nullptr || unit.entry().focus_order < focus_target->entry().focus_order)) {

@@ -209,8 +209,7 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
   switch (property) {
     case kVisible:
       visible_ = value.AsBoolean();
-      // A unit on a tab page that is not current stays hidden until its page comes.
-      ShowWindowNoActivate(visible_ && !form_.OnHiddenPage(*this));
+      ApplyVisibility(!form_.OnHiddenPage(*this));
       return;
     case kDisable:
       if (window_) ::EnableWindow(window_.get(), !value.AsBoolean());

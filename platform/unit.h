@@ -63,6 +63,9 @@ class Unit {
   // Shows or hides the window without activating it. The visible property
   // is separate: a tab page hides its units without changing it.
   void ShowWindowNoActivate(bool show);
+  // The one visibility rule: the window shows when the visible property is
+  // set and the unit is not on a tab page other than the current one.
+  void ApplyVisibility(bool on_current_page) { ShowWindowNoActivate(visible_ && on_current_page); }
   bool visible_property() const { return visible_; }
 
   HWND hwnd() const { return window_.get(); }
