@@ -58,14 +58,14 @@ constexpr LogFontRecord kSongTi12{
     .clip_precision = 2, .quality = 1, .pitch_and_family = 2, .face_name = "宋体",
 };
 
-constexpr SuperBtnSettings kOrderButton{
+constexpr SuperBtnSettings kMediaLinkButton{
     .btn_style = BtnStyle::kRaised,
     .font = &kSongTi12,
     .caption = "24 小时自助下单",
     .tool_tip = "今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单",
 };
 
-constexpr SuperBtnSettings kChatButton{
+constexpr SuperBtnSettings kChatLinkButton{
     .btn_style = BtnStyle::kFlat,
     .pic_out = {kChatButtonPng, kChatButtonPng_size},
     .font = &kSongTi12,
@@ -92,9 +92,9 @@ constexpr UnitEntry kUnits[] = {
     {.settings = &kPriceLabel, .id = ids::kPriceLabel, .name = "透明标签_价格", .rect = {8, 259, 192, 38}},
     {.settings = &kPriceButton, .id = ids::kPriceButton, .name = "按钮1", .rect = {16, 301, 168, 56},
      .tab_stop = true, .bindings = kPriceClick},
-    {.settings = &kOrderButton, .id = ids::kOrderButton, .name = "超级按钮2", .rect = {208, 301, 168, 56},
+    {.settings = &kMediaLinkButton, .id = ids::kMediaLinkButton, .name = "超级按钮2", .rect = {208, 301, 168, 56},
      .tab_stop = true, .bindings = kMediaClick},
-    {.settings = &kChatButton, .id = ids::kChatButton, .name = "超级按钮1", .rect = {253, 265, 77, 22},
+    {.settings = &kChatLinkButton, .id = ids::kChatLinkButton, .name = "超级按钮1", .rect = {253, 265, 77, 22},
      .tab_stop = true, .bindings = kChatClick},
     {.settings = &kQrPicture, .id = ids::kQrPicture, .name = "图片框1", .rect = {383, 264, 95, 95}},
     OfferEntry(17, "单选框17", 184, 56),

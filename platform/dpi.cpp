@@ -1,6 +1,6 @@
 #include "platform/dpi.h"
 
-#include "platform/geometry.h"
+#include "model/geometry.h"
 
 namespace qingwu::platform {
 namespace {

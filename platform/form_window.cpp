@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/dpi.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/gdi_helpers.h"
 #include "platform/tab.h"
 #include "platform/phase_times.h"

@@ -115,7 +115,7 @@ void Initialise() {
   const HandlerTable handlers = ProgramHandlers();
   for (const WindowDefinition* definition : ProgramWindowDefinitions()) {
     if (definition == nullptr || !IsWellFormed(*definition)) {
-      RaiseFatalError({.message = kTemplateError, .first = 0, .second = 0});
+      RaiseFatalError({.message = kTemplateError, .window_id = 0, .unit_id = 0});
     }
     f.definitions.push_back({definition, std::make_unique<EventDispatcher>(*definition, handlers)});
   }
@@ -127,9 +127,9 @@ void LoadWindow(WindowId window) {
   auto it = std::find_if(f.definitions.begin(), f.definitions.end(),
                          [window](const Definition& d) { return d.window->id == window; });
   const FatalErrorDetails failure{.message = kStartWindowError,
-                                  .first = static_cast<std::int32_t>(window),
-                                  .second = 0,
-                                  .first_is_window = true};
+                                  .window_id = static_cast<std::int32_t>(window),
+                                  .unit_id = 0,
+                                  .names_window = true};
   if (it == f.definitions.end()) RaiseFatalError(failure);
 
   f.loaded.reset();  // the program loads one window; a test may load the next

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/contrast.h"
+#include "model/contrast.h"
 #include "platform/dpi.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 
 namespace qingwu::platform {
 

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/form_window.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/phase_times.h"
 #include "platform/text.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/form_window.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {

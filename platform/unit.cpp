@@ -1,7 +1,7 @@
 #include "platform/unit.h"
 
 #include "platform/form_window.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/phase_times.h"
 #include "platform/seams.h"
 

@@ -28,7 +28,7 @@ extern const wchar_t* const kRadioCaptions[kRadioCount];
 extern const wchar_t* const kPriceTexts[kRadioCount];
 inline constexpr const wchar_t* kResetText = L"价格：";
 inline constexpr const wchar_t* kPriceButtonCaption = L"获取最新价格";
-inline constexpr const wchar_t* kOrderButtonText = L"24 小时自助下单";
+inline constexpr const wchar_t* kMediaLinkButtonText = L"24 小时自助下单";
 inline constexpr const wchar_t* kChatButtonText = L"反馈问题";
 
 // The page that holds radio box `number`, and the first box listed for a
@@ -127,7 +127,7 @@ class App {
   HWND tab() const { return tab_; }
   HWND label() const { return label_; }
   HWND price_button() const { return price_button_; }
-  HWND order_button() const { return order_button_; }
+  HWND media_link_button() const { return media_link_button_; }
   HWND chat_button() const { return chat_button_; }
   HWND pic_box() const { return pic_box_; }
   HWND radio(int number) const;  // found by caption
@@ -186,7 +186,7 @@ class App {
   HWND tab_ = nullptr;
   HWND label_ = nullptr;
   HWND price_button_ = nullptr;
-  HWND order_button_ = nullptr;
+  HWND media_link_button_ = nullptr;
   HWND chat_button_ = nullptr;
   HWND pic_box_ = nullptr;
   std::vector<HWND> radios_;

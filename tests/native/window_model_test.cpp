@@ -73,8 +73,8 @@ TEST(MainWindowDefinition, ExactlyThreeClickBindings) {
   }
   EXPECT_EQ(bindings,
             (std::vector<std::pair<UnitId, HandlerRef>>{{ids::kPriceButton, HandlerRef::kPrice},
-                                                        {ids::kOrderButton, HandlerRef::kMediaLink},
-                                                        {ids::kChatButton, HandlerRef::kChatLink}}));
+                                                        {ids::kMediaLinkButton, HandlerRef::kMediaLink},
+                                                        {ids::kChatLinkButton, HandlerRef::kChatLink}}));
 }
 
 TEST(MainWindowDefinition, TitleIsGbkAndNamesTheVendor) {

@@ -45,8 +45,8 @@ TEST_F(LoadTest, OnlyTheFirstPagesRadioBoxesAreVisible) {
     EXPECT_EQ(::IsWindowVisible(Radio(number)) != FALSE, number <= 4) << "单选框" << number;
     EXPECT_EQ(form_->FindUnit(ids::RadioBox(number))->Read(kVisible).AsBoolean(), number <= 4) << number;
   }
-  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kOrderButton, ids::kChatButton, ids::kQrPicture,
-                    ids::kTab}) {
+  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kMediaLinkButton, ids::kChatLinkButton,
+                    ids::kQrPicture, ids::kTab}) {
     EXPECT_TRUE(::IsWindowVisible(Unit(id)));
   }
   EXPECT_TRUE(::IsWindowVisible(Main()));
@@ -61,9 +61,9 @@ std::vector<HWND> ChildrenTopFirst(HWND parent) {
 }
 
 TEST_F(LoadTest, ListOrderIsStackingOrder) {
-  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel),  Unit(ids::kPriceButton),
-                                       Unit(ids::kOrderButton), Unit(ids::kChatButton),
-                                       Unit(ids::kQrPicture),   Unit(ids::kTab)};
+  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel),      Unit(ids::kPriceButton),
+                                       Unit(ids::kMediaLinkButton), Unit(ids::kChatLinkButton),
+                                       Unit(ids::kQrPicture),       Unit(ids::kTab)};
   EXPECT_EQ(ChildrenTopFirst(Main()), in_window);
 
   std::vector<HWND> in_tab;
@@ -166,7 +166,7 @@ TEST_F(LoadTest, ClosingDestroysEveryUnit) {
   std::vector<HWND> all = {Main()};
   for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));
   all.push_back(form_->SharedTooltip());
-  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+  for (UnitId id : {ids::kMediaLinkButton, ids::kChatLinkButton}) {
     EXPECT_EQ(static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id))->tooltip(), all.back());
   }
   for (HWND hwnd : all) ASSERT_TRUE(::IsWindow(hwnd));

@@ -17,7 +17,7 @@
 #include "picture/picture_loader.h"
 #include "platform/dpi.h"
 #include "platform/gdi_helpers.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/text.h"
 
 namespace qingwu::testing {
@@ -33,8 +33,8 @@ std::string InGbk(const std::wstring& text) {
   return gbk;
 }
 
-using platform::ScaleBetween;
-using platform::ToDevice;
+using qingwu::ScaleBetween;
+using qingwu::ToDevice;
 
 // The client area the definition's 495 x 398 outer size leaves under Wine at
 // 96 DPI: 3-pixel borders and a 22-pixel title bar.
@@ -67,7 +67,7 @@ SIZE IconSize(HWND window, WPARAM which) {
   return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
 }
 
-RECT ToRect(const platform::Box& b) {
+RECT ToRect(const Box& b) {
   return {b.left, b.top, b.left + b.width, b.top + b.height};
 }
 
@@ -93,7 +93,7 @@ class Scale : public LoadedWindow {
     for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
       SCOPED_TRACE(entry.name);
       const UnitRect& r = entry.rect;
-      const RECT expected = ToRect(platform::ScaleBox({r.left, r.top, r.width, r.height}, 96, at));
+      const RECT expected = ToRect(ScaleBox({r.left, r.top, r.width, r.height}, 96, at));
       const RECT live = RectInParent(Unit(entry.id));
       EXPECT_TRUE(::EqualRect(&live, &expected)) << Describe(live) << " not " << Describe(expected);
       platform::Unit* unit = form_->FindUnit(entry.id);
@@ -144,8 +144,9 @@ TEST_F(Scale, WindowIsPerMonitorAwareAndSizedForTheDisplay) {
   ExpectIconsFor(dpi());
   EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
             GuiFontHeightAt(dpi()));
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kOrderButton), WM_GETFONT, 0, 0))),
-            ToDevice(-12, dpi()))
+  EXPECT_EQ(
+      FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kMediaLinkButton), WM_GETFONT, 0, 0))),
+      ToDevice(-12, dpi()))
       << "宋体 -12 at 96 DPI";
 }
 
@@ -247,7 +248,7 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
           const std::wstring caption =
               platform::Widen(std::get<const SuperBtnSettings*>(entry.settings)->caption);
           if (caption.empty()) break;
-          const int edge = 2 * platform::LineWidth(d);  // the raised style's two edges
+          const int edge = 2 * LineWidth(d);  // the raised style's two edges
           const SIZE text = Measure(hwnd, caption, DT_WORDBREAK | DT_CENTER, width);
           const LONG left = r.left + (width - text.cx) / 2, top = r.top + (height - text.cy) / 2;
           blocks.push_back({entry.name,
@@ -300,7 +301,7 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
 TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
   const UnitEntry* chat = nullptr;
   for (const UnitEntry& entry : MainWindowDefinition().units) {
-    if (entry.id == ids::kChatButton) chat = &entry;
+    if (entry.id == ids::kChatLinkButton) chat = &entry;
   }
   ASSERT_NE(chat, nullptr);
   const ByteData& bytes = std::get<const SuperBtnSettings*>(chat->settings)->pic_out;
@@ -319,7 +320,7 @@ TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
     }
   }
 
-  const HWND button = Unit(ids::kChatButton);
+  const HWND button = Unit(ids::kChatLinkButton);
   ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   RECT client;
   ::GetClientRect(button, &client);
@@ -380,7 +381,7 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
             GuiFontHeightAt(away));
   EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Main(), WM_GETFONT, 0, 0))),
             GuiFontHeightAt(away));
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kChatButton), WM_GETFONT, 0, 0))),
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kChatLinkButton), WM_GETFONT, 0, 0))),
             ToDevice(-12, away));
   // Writes are in the definition's units too.
   platform::Unit* label = form_->FindUnit(ids::kPriceLabel);

@@ -121,8 +121,8 @@ TEST_F(Screenshots, LabelWithEveryPriceText) {
 }
 
 TEST_F(Screenshots, ImageButtonsHoveredAndPressed) {
-  const std::pair<UnitId, const char*> buttons[] = {{ids::kOrderButton, "order-button"},
-                                                    {ids::kChatButton, "chat-button"}};
+  const std::pair<UnitId, const char*> buttons[] = {{ids::kMediaLinkButton, "order-button"},
+                                                    {ids::kChatLinkButton, "chat-button"}};
   for (const auto& [id, name] : buttons) {
     const HWND button = Unit(id);
     RECT client;

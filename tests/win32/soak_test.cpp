@@ -47,8 +47,11 @@ class Soak : public LoadedWindow {
   }
 
   soak::Windows Windows() const {
-    soak::Windows w{
-        Unit(ids::kTab), Unit(ids::kPriceButton), Unit(ids::kOrderButton), Unit(ids::kChatButton), {}};
+    soak::Windows w{Unit(ids::kTab),
+                    Unit(ids::kPriceButton),
+                    Unit(ids::kMediaLinkButton),
+                    Unit(ids::kChatLinkButton),
+                    {}};
     for (int number = 1; number <= soak::kRadios; ++number) w.radios[number - 1] = Radio(number);
     return w;
   }
