@@ -1,6 +1,7 @@
 #include "model/unit_table.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstring>
 
 namespace qingwu {
@@ -55,11 +56,11 @@ bool OnlyBuiltSettings(const TabSettings& s) {
   return Same(s.hide_tab_headers, d.hide_tab_headers) && Same(s.fill_background, d.fill_background) &&
          Same(s.background_colour, d.background_colour);
 }
-bool OnlyBuiltSettings(const RadioBoxSettings& s) {
-  return Same(s.picture, RadioBoxSettings{}.picture);
-}
-bool OnlyBuiltSettings(const ButtonSettings& s) {
-  return Same(s.picture, ButtonSettings{}.picture);
+// The system draws both button kinds: neither shows a picture of ours.
+template <typename Settings>
+requires std::same_as<Settings, RadioBoxSettings> || std::same_as<Settings, ButtonSettings>
+bool OnlyBuiltSettings(const Settings& s) {
+  return Same(s.picture, Settings{}.picture);
 }
 bool OnlyBuiltSettings(const PicBoxSettings& s) {
   constexpr PicBoxSettings d;

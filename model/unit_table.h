@@ -64,8 +64,9 @@ enum class BtnStyle : Choice { kFlat, kRaised, kXp };
 
 // Each settings struct lists a kind's own settings in property order, and
 // the struct after it names their property indices, member for member: the
-// first member is index kFirstKindProperty. Keep the two in step.
-// Initialisers are the kind's defaults.
+// first member is index kFirstKindProperty. The two must stay in step; the
+// check after the structs holds them to the same length. Initialisers are
+// the kind's defaults.
 
 struct WindowSettings {
   Text title = "";
@@ -120,6 +121,7 @@ struct WindowProperty {
     kAlwaysOnTop,
     kKeepTitleBarActive,
     kWindowClassName,
+    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -144,6 +146,7 @@ struct TabProperty {
     kHideTabHeaders,
     kFillBackground,
     kBackgroundColour,
+    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -174,6 +177,7 @@ struct RadioBoxProperty {
     kBackgroundColour,
     kFont,
     kChecked,
+    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -194,6 +198,7 @@ struct ButtonProperty {
     kHorizontalAlignment,
     kVerticalAlignment,
     kFont,
+    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -216,6 +221,7 @@ struct PicBoxProperty {
     kPlayAnimation,
     kDataSource,
     kDataColumn,
+    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -238,6 +244,7 @@ struct TransLabelProperty {
     kHorizontalAlignment,
     kWordWrap,
     kVerticalAlignment,
+    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -300,8 +307,33 @@ struct SuperBtnProperty {
     kClickSound,
     kToolTip,
     kDefaultStyle,
+    kAfterLast,  // one past the last: not a property
   };
 };
+
+// How many members an aggregate has: the most values it can be initialised
+// with, one per member.
+namespace detail {
+struct AnyValue {
+  template <typename T>
+  constexpr operator T() const;  // never called: unevaluated only
+};
+template <typename T, typename... Values>
+consteval std::size_t MemberCount() {
+  if constexpr (requires { T{Values{}..., AnyValue{}}; }) {
+    return MemberCount<T, Values..., AnyValue>();
+  } else {
+    return sizeof...(Values);
+  }
+}
+}  // namespace detail
+template <typename Settings, typename Property>
+inline constexpr bool kInStep = detail::MemberCount<Settings>() ==
+                                static_cast<std::size_t>(Property::kAfterLast - kFirstKindProperty);
+static_assert(kInStep<WindowSettings, WindowProperty> && kInStep<TabSettings, TabProperty> &&
+              kInStep<RadioBoxSettings, RadioBoxProperty> && kInStep<ButtonSettings, ButtonProperty> &&
+              kInStep<PicBoxSettings, PicBoxProperty> && kInStep<TransLabelSettings, TransLabelProperty> &&
+              kInStep<SuperBtnSettings, SuperBtnProperty>);
 
 // The variant's alternative is the unit's kind.
 using KindSettings =
