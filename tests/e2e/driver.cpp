@@ -10,7 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/process_window.h"
+
 namespace qingwu::e2e {
+
+using testing::FindProcessWindow;
+using testing::WindowBy;
 
 const wchar_t* const kPageCaptions[kPageCount] = {L"微博粉丝加V", L"转发评论", L"点赞|阅读|投票", L"热门话题",
                                                   L"包月托管"};
@@ -386,33 +391,16 @@ void App::Start(const std::wstring& url_log) {
   Track(process_.hProcess);
   ::WaitForInputIdle(process_.hProcess, 10000);
 
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{process_.dwProcessId, nullptr};
-  struct Finder {
-    static BOOL CALLBACK Visit(HWND hwnd, LPARAM data) {
-      auto* s = reinterpret_cast<Search*>(data);
-      DWORD pid = 0;
-      ::GetWindowThreadProcessId(hwnd, &pid);
-      if (pid == s->pid && IsClass(hwnd, L"QingwuForm") && ::IsWindowVisible(hwnd)) {
-        s->found = hwnd;
-        return FALSE;
-      }
-      return TRUE;
-    }
-  };
   const bool shown = WaitUntil(
       [&] {
-        ::EnumWindows(&Finder::Visit, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr || !running();
+        main_ = FindProcessWindow(process_.dwProcessId, WindowBy::kClass, L"QingwuForm");
+        return main_ != nullptr || !running();
       },
       10000);
-  if (!shown || !search.found) {
+  if (!shown || !main_) {
     Kill();
     Fail(L"the main window (class QingwuForm) did not appear");
   }
-  main_ = search.found;
   Settle();
   FindUnits();
 }
