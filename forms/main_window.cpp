@@ -96,7 +96,7 @@ constexpr UnitEntry kUnits[] = {
      .tab_stop = true, .bindings = kMediaClick},
     {.settings = &kChatLinkButton, .id = ids::kChatLinkButton, .name = "超级按钮1", .rect = {253, 265, 77, 22},
      .tab_stop = true, .bindings = kChatClick},
-    {.settings = &kQrPicture, .id = ids::kQrPicture, .name = "图片框1", .rect = {383, 264, 95, 95}},
+    {.settings = &kQrPicture, .id = ids::kQrPicture, .name = "图片框1", .rect = {383, 264, QINGWU_PICTURE_BOX_SIZE, QINGWU_PICTURE_BOX_SIZE}},
     OfferEntry(17, "单选框17", 184, 56),
     OfferEntry(16, "单选框16", 134, 56),
     OfferEntry(15, "单选框15", 83, 56),
