@@ -8,7 +8,7 @@
 #include "model/geometry.h"
 #include "platform/gdi_helpers.h"
 #include "platform/tab.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/text.h"
 #include "platform/unit_factory.h"
 
@@ -104,18 +104,18 @@ bool FormWindow::Create(HWND, DWORD) {
   if (outer.right - outer.left != size_.cx || outer.bottom - outer.top != size_.cy) {
     ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, size_.cx, size_.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  return true;
+}
 
-  MarkPhase("create the window");
+void FormWindow::SetUpLook() {
   // The class carries the program icon at the system's DPI; on a display
   // of another scale the window sets its own.
   if (dpi_ != SystemDpi()) SetIcons();
-  MarkPhase("window icons");
   if (settings_.background_colour != kDefaultColour) {
     background_.reset(::CreateSolidBrush(static_cast<COLORREF>(settings_.background_colour)));
   }
   gui_font_ = std::make_unique<UnitFont>(nullptr, dpi_);
-  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font_->get()), FALSE);
-  return true;
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(gui_font_->get()), FALSE);
 }
 
 POINT FormWindow::Origin() const {
@@ -172,18 +172,30 @@ void FormWindow::OnDpiChanged(int old_dpi) {
   ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+// The start-up phases of the benchmark's breakdown end at the boundaries
+// of these steps.
 bool FormWindow::Load() {
   dispatcher_.Suspend();
-  if (!Create(nullptr, 0) || !CreateUnits()) return false;
+  if (!Create(nullptr, 0)) return false;
+  MarkPhase("create the window");
+  SetUpLook();
+  MarkPhase("window icons");
+  if (!CreateUnits()) return false;
+  MarkPhase("create the 23 units");
   StackUnits();
+  MarkPhase("parents and stacking order");
   ShowUnits();
   dispatcher_.Resume();
+  MarkPhase("show the units");
   for (EventIndex event : kLoadEvents) {
     if (!window_) return true;
     RaiseEvent(id(), event);
   }
   if (!window_) return true;
   Show();
+  MarkPhase("show the window");
+  TellUnitsShown();
+  MarkPhase("apply the page");
   return true;
 }
 
@@ -204,7 +216,6 @@ bool FormWindow::CreateUnits() {
     }
     units_[i - 1] = std::move(unit);
   }
-  MarkPhase("create the 23 units");
   return true;
 }
 
@@ -220,12 +231,10 @@ void FormWindow::StackUnits() {
     }
     ::SetWindowPos(units_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  MarkPhase("parents and stacking order");
 }
 
 void FormWindow::ShowUnits() {
   for (auto& unit : units_) unit->ApplyVisibility(!OnHiddenPage(*unit));
-  MarkPhase("show the units");
 }
 
 void FormWindow::Show() {
@@ -238,11 +247,12 @@ void FormWindow::Show() {
     }
     ::ShowWindow(hwnd(), show);
   }
-  MarkPhase("show the window");
+}
+
+void FormWindow::TellUnitsShown() {
   const HWND focus = ::GetFocus();
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowShown();
   if (::GetFocus() != focus) ::SetFocus(focus);
-  MarkPhase("apply the page");
 }
 
 bool FormWindow::OnHiddenPage(const Unit& unit) {

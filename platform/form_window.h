@@ -104,10 +104,12 @@ class FormWindow : public Unit {
   // Where the window of size_ starts, by its start position.
   POINT Origin() const;
   // Load's steps after the window itself.
+  void SetUpLook();  // icons, background brush, font
   bool CreateUnits();
   void StackUnits();
   void ShowUnits();
   void Show();
+  void TellUnitsShown();  // OnWindowShown, last entry first
   void SetIcons();
   void OnDpiChanged(int old_dpi) override;
   void DestroyUnits();

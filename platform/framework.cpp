@@ -12,7 +12,7 @@
 #include "model/platform_calls.h"
 #include "platform/dpi.h"
 #include "platform/form_window.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/program.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -95,6 +95,7 @@ FormWindow* FindLoadedWindow(WindowId window) {
 }
 
 void Initialise() {
+  MarkPhase("process start to WinMain");  // the start routine's first call
   Framework& f = State();
   // The platform allocates from the process heap, through the C++ runtime;
   // nothing needs a heap of its own.

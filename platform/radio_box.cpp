@@ -8,7 +8,7 @@
 
 #include "platform/button.h"
 #include "platform/form_window.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {

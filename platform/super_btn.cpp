@@ -4,7 +4,7 @@
 
 #include "platform/form_window.h"
 #include "model/geometry.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {

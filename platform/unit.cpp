@@ -2,7 +2,7 @@
 
 #include "platform/form_window.h"
 #include "model/geometry.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/seams.h"
 
 namespace qingwu::platform {
