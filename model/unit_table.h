@@ -121,7 +121,6 @@ struct WindowProperty {
     kAlwaysOnTop,
     kKeepTitleBarActive,
     kWindowClassName,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -146,7 +145,6 @@ struct TabProperty {
     kHideTabHeaders,
     kFillBackground,
     kBackgroundColour,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -177,7 +175,6 @@ struct RadioBoxProperty {
     kBackgroundColour,
     kFont,
     kChecked,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -198,7 +195,6 @@ struct ButtonProperty {
     kHorizontalAlignment,
     kVerticalAlignment,
     kFont,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -221,7 +217,6 @@ struct PicBoxProperty {
     kPlayAnimation,
     kDataSource,
     kDataColumn,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -244,7 +239,6 @@ struct TransLabelProperty {
     kHorizontalAlignment,
     kWordWrap,
     kVerticalAlignment,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -307,7 +301,6 @@ struct SuperBtnProperty {
     kClickSound,
     kToolTip,
     kDefaultStyle,
-    kAfterLast,  // one past the last: not a property
   };
 };
 
@@ -327,13 +320,19 @@ consteval std::size_t MemberCount() {
   }
 }
 }  // namespace detail
-template <typename Settings, typename Property>
-inline constexpr bool kInStep = detail::MemberCount<Settings>() ==
-                                static_cast<std::size_t>(Property::kAfterLast - kFirstKindProperty);
-static_assert(kInStep<WindowSettings, WindowProperty> && kInStep<TabSettings, TabProperty> &&
-              kInStep<RadioBoxSettings, RadioBoxProperty> && kInStep<ButtonSettings, ButtonProperty> &&
-              kInStep<PicBoxSettings, PicBoxProperty> && kInStep<TransLabelSettings, TransLabelProperty> &&
-              kInStep<SuperBtnSettings, SuperBtnProperty>);
+// A settings struct and its property indices, held to the same length by
+// the last index: a setting added to one list alone fails here.
+template <typename Settings>
+consteval bool InStep(PropertyIndex last) {
+  return detail::MemberCount<Settings>() == static_cast<std::size_t>(last - kFirstKindProperty + 1);
+}
+static_assert(InStep<WindowSettings>(WindowProperty::kWindowClassName) &&
+              InStep<TabSettings>(TabProperty::kBackgroundColour) &&
+              InStep<RadioBoxSettings>(RadioBoxProperty::kChecked) &&
+              InStep<ButtonSettings>(ButtonProperty::kFont) &&
+              InStep<PicBoxSettings>(PicBoxProperty::kDataColumn) &&
+              InStep<TransLabelSettings>(TransLabelProperty::kVerticalAlignment) &&
+              InStep<SuperBtnSettings>(SuperBtnProperty::kDefaultStyle));
 
 // The variant's alternative is the unit's kind.
 using KindSettings =
