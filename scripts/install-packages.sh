@@ -15,6 +15,8 @@ PACKAGES=(
   # Marlett: the glyphs of the title bar buttons that Wine draws
   fonts-wine
   python3-pil python3-qrcode qrencode zbar-tools icoutils python3-pefile
+  # release signing: Authenticode, PKCS#11 tokens through OpenSSL's engine, a software token for the tests
+  osslsigncode libengine-pkcs11-openssl softhsm2
   # fetching and unpacking Debian source packages, private locales
   dpkg-dev locales
   # native build of the portable core

@@ -39,7 +39,7 @@ lane_in_process() {
   qingwu_make_prefix "$root/build/wine-test-prefix"
   qingwu_virtual_desktop "$WINEPREFIX"
   mkdir -p build/screenshots/en
-  QINGWU_SCREENSHOT_DIR="$root/build/screenshots" ctest --preset win32 -LE e2e -j1
+  QINGWU_SCREENSHOT_DIR="$root/build/screenshots" ctest --preset win32 -LE 'e2e|release' -j1
   # On a screen smaller than the window, the window keeps its full size.
   qingwu_virtual_desktop "$WINEPREFIX" 400x300
   (cd build/win32/tests/win32 && wine ./win32_tests.exe --gtest_filter='UnitKindsTest.MainWindow*')
@@ -72,17 +72,21 @@ lane_end_to_end() {
   (cd build/win32/tests/e2e && wine ./e2e_tests.exe --gtest_filter='TextEncoding.*')
 }
 
-step "Windows tests under Wine, two lanes (logs in build/lane-*.log)"
+step "Windows tests under Wine, two lanes, and the release tests beside them (logs in build/lane-*.log)"
 (lane_in_process) >build/lane-in-process.log 2>&1 &
 in_process=$!
 (lane_end_to_end) >build/lane-end-to-end.log 2>&1 &
 end_to_end=$!
+# Signing, refusals and --verify with throwaway keys; its own display and prefix.
+ctest --preset win32 -L release >build/lane-release.log 2>&1 &
+release=$!
 failed=()
 wait "$in_process" || failed+=(in-process)
 step "in-process lane done"
 wait "$end_to_end" || failed+=(end-to-end)
 step "end-to-end lane done"
-for lane in in-process end-to-end; do
+wait "$release" || failed+=(release)
+for lane in in-process end-to-end release; do
   printf '\n---- lane %s\n' "$lane"
   cat "build/lane-$lane.log"
 done

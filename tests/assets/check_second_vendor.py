@@ -17,6 +17,8 @@ import sys
 import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_vendor_values  # noqa: E402
 
 ARGS = None
 EXE = None
@@ -52,33 +54,17 @@ class SecondVendor(unittest.TestCase):
     def setUpClass(cls):
         cls.exe = read(EXE)
 
-    def test_title(self):
-        host = SECOND["QINGWU_VENDOR_SITE_URL"][len("https://"):]
-        title = ("青梧速览 QQ：%s %s" % (SECOND["QINGWU_VENDOR_QQ"], host)).encode("gbk")
-        self.assertIn(title + b"\0", self.exe)
+    def test_values_shown(self):
+        # title, both URLs, version Comments and the QR code read back
+        for name, failure in check_vendor_values.checks(
+                EXE, ARGS.build_dir, SECOND["QINGWU_VENDOR_QQ"], SECOND["QINGWU_VENDOR_SITE_URL"],
+                SECOND["QINGWU_VENDOR_MEDIA_URL"], SECOND["QINGWU_VENDOR_WECHAT_LINK"], ARGS.zbarimg):
+            with self.subTest(name):
+                self.assertIsNone(failure)
 
-    def test_urls_for_the_shell(self):
-        chat = "tencent://message/?uin=%s&Site=%s&Menu=yes" % (SECOND["QINGWU_VENDOR_QQ"],
-                                                               SECOND["QINGWU_VENDOR_SITE_URL"])
-        self.assertIn(chat.encode("ascii") + b"\0", self.exe)
-        self.assertIn(SECOND["QINGWU_VENDOR_MEDIA_URL"].encode("ascii") + b"\0", self.exe)
-
-    def test_version_comments(self):
-        host = SECOND["QINGWU_VENDOR_SITE_URL"][len("https://"):]
-        r = subprocess.run(
-            [sys.executable, os.path.join(ARGS.source_dir, "tests", "assets", "check_exe_resources.py"),
-             "--exe", EXE, "--qq", SECOND["QINGWU_VENDOR_QQ"], "--site-host", host],
-            capture_output=True, text=True)
-        self.assertEqual(r.returncode, 0, r.stderr)
-
-    def test_qr_code(self):
-        jpeg_path = os.path.join(ARGS.build_dir, "generated", "assets", "contact_qr.jpg")
-        jpeg = read(jpeg_path)
-        self.assertIn(jpeg, self.exe, "the program carries the code drawn for its link")
+    def test_qr_code_redrawn(self):
+        jpeg = read(os.path.join(ARGS.build_dir, "generated", "assets", "contact_qr.jpg"))
         self.assertNotEqual(jpeg, read(os.path.join(ARGS.source_dir, "resources", "contact_qr.jpg")))
-        r = subprocess.run([ARGS.zbarimg, "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", jpeg_path],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.assertEqual(r.stdout.decode("ascii").strip(), SECOND["QINGWU_VENDOR_WECHAT_LINK"])
 
     def test_nothing_of_the_defaults(self):
         for text in DEFAULTS:
