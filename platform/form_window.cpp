@@ -438,8 +438,9 @@ HWND FormWindow::SharedTooltip() {
 }
 
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
-  const HBRUSH brush = FixedBackgroundShows(settings_.background_colour) ? background_.get()
-                                                                         : ::GetSysColorBrush(COLOR_BTNFACE);
+  const HBRUSH brush = background_ && FixedBackgroundShows(settings_.background_colour)
+                           ? background_.get()
+                           : ::GetSysColorBrush(COLOR_BTNFACE);
   ::FillRect(dc, &area, brush);
 }
 
