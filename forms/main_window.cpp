@@ -72,6 +72,12 @@ constexpr SuperBtnSettings kChatLinkButton{
     .tool_tip = "反馈问题",
 };
 
+// The names screen readers read for the two pictures: the chat button's is
+// the text drawn on its picture, so that speech input reaches it by what the
+// user sees; the QR code's says what it is and what to do with it.
+constexpr Text kChatButtonName = "QQ交谈";
+constexpr Text kQrPictureName = "商家微信二维码：用手机微信扫一扫，加商家为好友";
+
 constexpr PicBoxSettings kQrPicture{.picture = {kContactQrJpg, kContactQrJpg_size}};
 
 constexpr Binding kPriceClick[] = {{kClickEvent, HandlerRef::kPrice}};
@@ -95,8 +101,9 @@ constexpr UnitEntry kUnits[] = {
     {.settings = &kMediaLinkButton, .id = ids::kMediaLinkButton, .name = "超级按钮2", .rect = {208, 301, 168, 56},
      .tab_stop = true, .bindings = kMediaClick},
     {.settings = &kChatLinkButton, .id = ids::kChatLinkButton, .name = "超级按钮1", .rect = {253, 265, 77, 22},
-     .tab_stop = true, .bindings = kChatClick},
-    {.settings = &kQrPicture, .id = ids::kQrPicture, .name = "图片框1", .rect = {383, 264, QINGWU_PICTURE_BOX_SIZE, QINGWU_PICTURE_BOX_SIZE}},
+     .tab_stop = true, .bindings = kChatClick, .accessible_name = kChatButtonName},
+    {.settings = &kQrPicture, .id = ids::kQrPicture, .name = "图片框1",
+     .rect = {383, 264, QINGWU_PICTURE_BOX_SIZE, QINGWU_PICTURE_BOX_SIZE}, .accessible_name = kQrPictureName},
     OfferEntry(17, "单选框17", 184, 56),
     OfferEntry(16, "单选框16", 134, 56),
     OfferEntry(15, "单选框15", 83, 56),

@@ -252,7 +252,11 @@ void FormWindow::Show() {
 void FormWindow::TellUnitsShown() {
   const HWND focus = ::GetFocus();
   for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowShown();
-  if (::GetFocus() != focus) ::SetFocus(focus);
+  if (::GetFocus() != focus) {
+    // Not a unit's to take back: the focus was where the load found it.
+    focus_to_restore_ = ::IsChild(hwnd(), focus) ? focus : nullptr;
+    ::SetFocus(focus);
+  }
 }
 
 bool FormWindow::OnHiddenPage(const Unit& unit) {
@@ -297,7 +301,13 @@ bool FormWindow::ReflectToUnit(UINT message, WPARAM wparam, LPARAM lparam, LRESU
 }
 
 void FormWindow::RaiseEvent(UnitId unit, EventIndex event) {
-  dispatcher_.Raise(unit, event);
+  ++handler_depth_;
+  const bool ran = dispatcher_.Raise(unit, event);
+  --handler_depth_;
+  if (!ran || handler_depth_ > 0 || !window_) return;
+  for (auto& each : units_) {
+    if (each) each->OnHandlerReturned();
+  }
 }
 
 Unit* FormWindow::NextInFocusOrder(const std::function<bool(Unit&)>& accept, const Unit* from, bool forward) {
@@ -458,6 +468,32 @@ void FormWindow::DestroyUnits() {
   units_.clear();
 }
 
+bool FormWindow::OnActivate(WORD state, bool minimised) {
+  // The dialog manager's rule: the unit that had the focus when the window
+  // went inactive has it again when the window comes back. Which unit that
+  // is, is kept at every focus change: the system may take the focus before
+  // it tells the window (a minimise does). A minimised window gets it back
+  // once restored (WM_SETFOCUS, WM_SIZE).
+  if (state == WA_INACTIVE || minimised) return false;
+  return GiveFocusBack();  // answered: DefWindowProc would focus the window
+}
+
+void FormWindow::OnSize(WPARAM kind) {
+  // Restored while active, after whatever the activation did.
+  if (kind == SIZE_RESTORED && ::GetActiveWindow() == hwnd() && !::IsChild(hwnd(), ::GetFocus())) {
+    GiveFocusBack();
+  }
+}
+
+bool FormWindow::GiveFocusBack() {
+  const HWND target = focus_to_restore_;
+  if (!target || !::IsWindow(target) || !::IsChild(hwnd(), target) || ::IsIconic(hwnd())) return false;
+  // A unit since hidden (on another page) or disabled cannot take it.
+  if (!::IsWindowVisible(target) || !::IsWindowEnabled(target)) return false;
+  ::SetFocus(target);
+  return true;
+}
+
 bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (ReflectToUnit(message, wparam, lparam, result)) return true;
   switch (message) {
@@ -474,6 +510,11 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
       OnDpiChangedMessage(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return true;
     case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);
+    case WM_SETFOCUS:
+      // The system puts the focus on the window itself (a restore, an
+      // activation): it goes on to the unit that had it.
+      return GiveFocusBack();
+    case WM_SIZE: OnSize(wparam); return false;
     case WM_SYSCOLORCHANGE: OnSystemColoursChanged(message, wparam, lparam); return false;
     case WM_SETTINGCHANGE:
       // A switch to or from high contrast comes as a setting change.
@@ -522,18 +563,6 @@ void FormWindow::OnDpiChangedMessage(int new_dpi, const RECT& suggested) {
   ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
-}
-
-bool FormWindow::OnActivate(WORD state, bool minimised) {
-  // Give the focus back to the unit that had it when the user returns.
-  if (state == WA_INACTIVE) {
-    const HWND focus = ::GetFocus();
-    focus_when_inactive_ = ::IsChild(hwnd(), focus) ? focus : nullptr;
-  } else if (focus_when_inactive_ && ::IsWindow(focus_when_inactive_) && !minimised) {
-    ::SetFocus(focus_when_inactive_);
-    return true;
-  }
-  return false;
 }
 
 void FormWindow::OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -56,7 +56,13 @@ class FormWindow : public Unit {
   // Keystrokes meant for the window or any unit pass here first.
   bool PreTranslate(const MSG& msg);
 
+  // A unit's window has taken the focus: it gets it back when the window
+  // returns from being inactive or minimised.
+  void UnitFocused(HWND unit) { focus_to_restore_ = unit; }
+
+  // Runs the bound handler, then tells the units it has returned.
   void RaiseEvent(UnitId unit, EventIndex event);
+  bool InHandler() const { return handler_depth_ > 0; }
 
   // Fills `area` (client coordinates) with the window's background, as its
   // paint does; units that draw over the background use it.
@@ -95,6 +101,10 @@ class FormWindow : public Unit {
   void OnDpiChangedMessage(int new_dpi, const RECT& suggested);
   // True when the focus was given back (the message is answered).
   bool OnActivate(WORD state, bool minimised);
+  void OnSize(WPARAM kind);
+  // Back to the unit that had the focus last, if it can still take it;
+  // whether it did.
+  bool GiveFocusBack();
   void OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam);
   void OnDestroy();
   void PaintClientBackground(HDC dc) const;
@@ -127,7 +137,7 @@ class FormWindow : public Unit {
   UniqueBrush background_;  // only when the colour is not the system's
   class Tooltip;
   std::unique_ptr<Tooltip> tooltip_;
-  HWND focus_when_inactive_ = nullptr;
+  HWND focus_to_restore_ = nullptr;
   HFONT font_ = nullptr;                // set by WM_SETFONT: not owned
   std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI
   int dpi_ = 96;
@@ -135,6 +145,7 @@ class FormWindow : public Unit {
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
   bool in_paint_ = false;  // inside WM_PAINT's BeginPaint
+  int handler_depth_ = 0;  // handlers running (one runs another's window messages)
 };
 
 }  // namespace qingwu::platform

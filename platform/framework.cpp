@@ -10,6 +10,7 @@
 
 #include "model/event_dispatch.h"
 #include "model/platform_calls.h"
+#include "platform/accessibility.h"
 #include "platform/dpi.h"
 #include "platform/form_window.h"
 #include "bench/phase_times.h"
@@ -83,6 +84,7 @@ void ReleaseResources() {
   Framework& f = State();
   InstallPlatformCalls(nullptr);
   f.loaded.reset();
+  ReleaseAccessibility();
   if (f.ole) ::OleUninitialize();
   f.ole = false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi_helpers.h"
+#include "platform/text.h"
 
 namespace qingwu::platform {
 namespace {
@@ -53,7 +54,9 @@ bool PicBoxUnit::Create(HWND parent, DWORD style) {
   picture_ = MakeDeviceBitmap(settings_.picture);
   const WindowClass own_class{kClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
                               static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH))};
-  return CreateOwnChild(own_class, ex_style, L"", style | WS_CLIPSIBLINGS, parent);
+  // The box draws no text: its window text is the name screen readers read.
+  return CreateOwnChild(own_class, ex_style, Widen(entry().accessible_name).c_str(), style | WS_CLIPSIBLINGS,
+                        parent);
 }
 
 bool PicBoxUnit::OnMessage(UINT message, WPARAM, LPARAM, LRESULT* result) {

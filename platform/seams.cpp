@@ -7,6 +7,7 @@ namespace {
 // One GUI thread: no locking.
 WindowLongCall g_set_window_long = &::SetWindowLongPtrW;
 ShellOpen g_shell_open = nullptr;
+IAccPropServices* g_acc_prop_services = nullptr;
 LiveHandles g_live;
 
 }  // namespace
@@ -23,6 +24,13 @@ ShellOpen ShellOpenOr(ShellOpen system) {
 }
 void ReplaceShellOpen(ShellOpen open) {
   g_shell_open = open;
+}
+
+void SetAccPropServices(IAccPropServices* services) {
+  g_acc_prop_services = services;
+}
+IAccPropServices* ReplacedAccPropServices() {
+  return g_acc_prop_services;
 }
 
 void CountGdi(int delta) {

@@ -1,11 +1,12 @@
-// The test seams, all in one place: the system calls a test replaces (to make
-// a hook fail, to record a shell request) and the live handle counts a soak
-// reads. Only the test build of the platform (QINGWU_TEST_SEAMS, with
+// The test seams, all in one place: the system calls and services a test
+// replaces (to make a hook fail, to record a shell request or an annotation)
+// and the live handle counts a soak reads. Only the test build of the platform (QINGWU_TEST_SEAMS, with
 // seams.cpp) has them; in the shipped program each is the system call itself
 // or nothing, and vanishes.
 #pragma once
 
 #include <windows.h>
+#include <oleacc.h>
 
 namespace qingwu::platform::seams {
 
@@ -37,6 +38,11 @@ void CountUser(int delta);
 void CountDeadFree();
 LiveHandles CountLiveHandles();
 
+// The accessible-property service the units annotate through; null puts
+// the system's back. The caller keeps the object alive while it is in use.
+void SetAccPropServices(IAccPropServices* services);
+IAccPropServices* ReplacedAccPropServices();  // null: none
+
 #else
 
 inline LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
@@ -48,6 +54,9 @@ inline ShellOpen ShellOpenOr(ShellOpen system) {
 inline void CountGdi(int) {}
 inline void CountUser(int) {}
 inline void CountDeadFree() {}
+inline IAccPropServices* ReplacedAccPropServices() {
+  return nullptr;
+}
 
 #endif
 

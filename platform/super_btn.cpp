@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/accessibility.h"
 #include "platform/form_window.h"
 #include "model/geometry.h"
 #include "bench/phase_times.h"
@@ -42,9 +43,13 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
   ResolveColours();
   MakePictures();
 
-  // The window text is not drawn (the button paints itself); it names the
-  // button for screen readers, so a picture-only button takes its tooltip.
-  const Text name = (settings_.caption && *settings_.caption) ? settings_.caption : settings_.tool_tip;
+  // The window text is not drawn (the button paints itself); it is the name
+  // that screen readers read and speech input answers to: the definition's
+  // for a picture, else the caption, else the tooltip.
+  const bool has_caption = settings_.caption && *settings_.caption;
+  const Text name = *entry().accessible_name ? entry().accessible_name
+                    : has_caption            ? settings_.caption
+                                             : settings_.tool_tip;
   style |= BS_OWNERDRAW | WS_CLIPSIBLINGS;
   if (!CreateChild({.window_class = L"BUTTON",
                     .text = Widen(name).c_str(),
@@ -54,6 +59,8 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
     return false;
   }
   if (settings_.tool_tip && *settings_.tool_tip) {
+    // Read after the name, as the tooltip is seen after the button.
+    SetAccessibleDescription(hwnd(), Widen(settings_.tool_tip));
     PhaseSpan span("tooltips");
     return AddTool();
   }
@@ -132,6 +139,12 @@ bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
     case WM_MOUSELEAVE:
     case WM_KILLFOCUS:
     case WM_CANCELMODE: SetLit(false); return false;
+    case WM_UPDATEUISTATE:
+      // Focus cues shown or hidden: the system keeps the state, the button
+      // draws it.
+      *result = CallBaseProc(message, wparam, lparam);
+      ::InvalidateRect(hwnd(), nullptr, FALSE);
+      return true;
     default: return false;
   }
 }
@@ -149,98 +162,131 @@ bool SuperBtnUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
   }
 }
 
+bool SuperBtnUnit::FocusCuesShown(const DRAWITEMSTRUCT& item) const {
+  // Hidden after a mouse start until the keyboard is used, as on the
+  // system's own buttons. The draw state says so where the system fills it
+  // in; the window's UI state where it does not.
+  if (item.itemState & ODS_NOFOCUSRECT) return false;
+  return !(::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
 void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
-  const RECT whole = item.rcItem;
-  const int width = whole.right - whole.left;
-  const int height = whole.bottom - whole.top;
-  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  const bool focused = (item.itemState & ODS_FOCUS) != 0;
-  const bool raised = settings_.btn_style == BtnStyle::kRaised;
-  const bool lit = lit_ && !raised;
-  const int line = LineWidth(form().dpi());  // of edges, frames and the pressed shift
+  const int width = item.rcItem.right - item.rcItem.left;
+  const int height = item.rcItem.bottom - item.rcItem.top;
+  DrawState state;
+  state.pressed = (item.itemState & ODS_SELECTED) != 0;
+  state.focused = (item.itemState & ODS_FOCUS) != 0;
+  state.raised = settings_.btn_style == BtnStyle::kRaised;
+  state.lit = lit_ && !state.raised;
+  state.line = LineWidth(form().dpi());
 
   // Painted off-screen and copied in one go, so a press does not flicker.
-  UniqueMemoryDc dc(::CreateCompatibleDC(item.hDC));
+  UniqueMemoryDc memory(::CreateCompatibleDC(item.hDC));
   UniqueBitmap buffer(::CreateCompatibleBitmap(item.hDC, width, height));
-  SelectObjectScope select_buffer(dc.get(), buffer.get());
-  RECT rect{0, 0, width, height};
+  SelectObjectScope select_buffer(memory.get(), buffer.get());
+  const HDC dc = memory.get();
+  const RECT whole{0, 0, width, height};
 
-  if (raised && focused) {
-    FillSolid(dc.get(), rect, SchemeText(0x000000, settings_.bk_color_focus));  // black, or the scheme's text
-    ::InflateRect(&rect, -line, -line);
+  const RECT inside = DrawFace(dc, whole, state);
+  DrawEdge(dc, inside, state);
+  RECT text_area = whole;
+  // Pressed, the content moves right and down.
+  if (state.pressed) ::OffsetRect(&text_area, state.line, state.line);
+  DrawPicture(dc, item.hDC, whole, state, &text_area);
+  DrawCaption(dc, text_area, state);
+  if (state.focused && FocusCuesShown(item)) DrawFocus(dc, whole, state);
+  ::BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, dc, 0, 0, SRCCOPY);
+}
+
+RECT SuperBtnUnit::DrawFace(HDC dc, const RECT& whole, const DrawState& state) const {
+  RECT rect = whole;
+  if (state.raised && state.focused) {
+    FillSolid(dc, rect, SchemeText(0x000000, settings_.bk_color_focus));  // black, or the scheme's text
+    ::InflateRect(&rect, -state.line, -state.line);
   }
-  FillSolid(dc.get(), rect, (lit || pressed) ? bk_in_ : focused ? bk_focus_ : bk_out_);
+  FillSolid(dc, rect, (state.lit || state.pressed) ? bk_in_ : state.focused ? bk_focus_ : bk_out_);
+  return rect;
+}
 
-  if (raised) {
-    if (pressed) {
-      Edge(dc.get(), rect, line, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
-    } else {
-      Edge(dc.get(), rect, line, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
-      RECT inner = rect;
-      ::InflateRect(&inner, -line, -line);
-      Edge(dc.get(), inner, line, COLOR_3DLIGHT, COLOR_BTNSHADOW);
+void SuperBtnUnit::DrawEdge(HDC dc, const RECT& rect, const DrawState& state) const {
+  const int w = state.line;
+  if (state.raised) {
+    if (state.pressed) {
+      Edge(dc, rect, w, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
+      return;
     }
+    Edge(dc, rect, w, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW);
+    RECT inner = rect;
+    ::InflateRect(&inner, -w, -w);
+    Edge(dc, inner, w, COLOR_3DLIGHT, COLOR_BTNSHADOW);
   } else if (IsTrue(settings_.draw_border)) {
-    if (pressed) {
-      Edge(dc.get(), rect, line, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-    } else if (lit) {
-      Edge(dc.get(), rect, line, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    if (state.pressed) {
+      Edge(dc, rect, w, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    } else if (state.lit) {
+      Edge(dc, rect, w, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
     }
   }
+}
 
-  const int shift = pressed ? line : 0;  // pressed content moves right and down
-  const DeviceBitmap& picture = (lit || pressed) && pic_in_.bitmap ? pic_in_ : pic_out_;
-  const bool has_caption = settings_.caption && *settings_.caption;
-  RECT text_area{shift, shift, width + shift, height + shift};
-  if (picture.bitmap) {
-    const Colour transparent = &picture == &pic_in_ ? settings_.trans_color_in : settings_.trans_color_out;
-    const COLORREF key =
-        transparent == kDefaultColour ? picture.top_left : static_cast<COLORREF>(transparent);
-    int x = (width - picture.width) / 2;
-    if (has_caption) {
-      x = (width - picture.width) / 4;  // picture left, text right
-      text_area.left = x + picture.width + shift;
-    }
-    const int y = (height - picture.height) / 2;
-    UniqueMemoryDc source(::CreateCompatibleDC(item.hDC));
-    SelectObjectScope select_picture(source.get(), picture.bitmap.get());
-    ::GdiTransparentBlt(dc.get(), x + shift, y + shift, picture.width, picture.height, source.get(), 0, 0,
-                        picture.width, picture.height, key);
+void SuperBtnUnit::DrawPicture(HDC dc, HDC screen, const RECT& whole, const DrawState& state,
+                               RECT* text_area) const {
+  const DeviceBitmap& picture = (state.lit || state.pressed) && pic_in_.bitmap ? pic_in_ : pic_out_;
+  if (!picture.bitmap) return;
+  const int width = whole.right - whole.left;
+  const int height = whole.bottom - whole.top;
+  const int shift = state.pressed ? state.line : 0;
+  const Colour transparent = &picture == &pic_in_ ? settings_.trans_color_in : settings_.trans_color_out;
+  const COLORREF key = transparent == kDefaultColour ? picture.top_left : static_cast<COLORREF>(transparent);
+  int x = (width - picture.width) / 2;
+  if (settings_.caption && *settings_.caption) {
+    x = (width - picture.width) / 4;  // picture left, text right
+    text_area->left = x + picture.width + shift;
   }
+  const int y = (height - picture.height) / 2;
+  UniqueMemoryDc source(::CreateCompatibleDC(screen));
+  SelectObjectScope select_picture(source.get(), picture.bitmap.get());
+  ::GdiTransparentBlt(dc, x + shift, y + shift, picture.width, picture.height, source.get(), 0, 0,
+                      picture.width, picture.height, key);
+}
 
-  if (has_caption) {
-    const std::wstring caption = Widen(settings_.caption);
-    const Colour fg = (lit || pressed) ? settings_.fg_color_in
-                      : focused        ? settings_.fg_color_focus
-                                       : settings_.fg_color_out;
-    const Colour bk = (lit || pressed) ? settings_.bk_color_in
-                      : focused        ? settings_.bk_color_focus
-                                       : settings_.bk_color_out;
-    SelectObjectScope select_font(dc.get(), font_.get());
-    ::SetBkMode(dc.get(), TRANSPARENT);
-    ::SetTextColor(dc.get(), SchemeText(fg, bk));
-    // Word-wrapped, each line centred, the block centred vertically.
-    RECT measure = text_area;
-    ::DrawTextW(dc.get(), caption.c_str(), -1, &measure, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
-    const int block = measure.bottom - measure.top;
-    RECT place = text_area;
-    place.top = text_area.top + (text_area.bottom - text_area.top - block) / 2;
-    place.bottom = place.top + block;
-    ::DrawTextW(dc.get(), caption.c_str(), -1, &place, DT_WORDBREAK | DT_CENTER);
-  }
+void SuperBtnUnit::DrawCaption(HDC dc, const RECT& text_area, const DrawState& state) const {
+  if (!settings_.caption || !*settings_.caption) return;
+  const std::wstring caption = Widen(settings_.caption);
+  const bool in = state.lit || state.pressed;
+  const Colour fg = in              ? settings_.fg_color_in
+                    : state.focused ? settings_.fg_color_focus
+                                    : settings_.fg_color_out;
+  const Colour bk = in              ? settings_.bk_color_in
+                    : state.focused ? settings_.bk_color_focus
+                                    : settings_.bk_color_out;
+  SelectObjectScope select_font(dc, font_.get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, SchemeText(fg, bk));
+  // Word-wrapped, each line centred, the block centred vertically.
+  RECT measure = text_area;
+  ::DrawTextW(dc, caption.c_str(), -1, &measure, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+  const int block = measure.bottom - measure.top;
+  RECT place = text_area;
+  place.top = text_area.top + (text_area.bottom - text_area.top - block) / 2;
+  place.bottom = place.top + block;
+  ::DrawTextW(dc, caption.c_str(), -1, &place, DT_WORDBREAK | DT_CENTER);
+}
 
-  if (focused && (raised || IsTrue(settings_.draw_focus))) {
-    const int inset = ToDevice(3, form().dpi());
-    RECT focus{inset, inset, width - inset, height - inset};
-    ::SetTextColor(dc.get(), RGB(0, 0, 0));
-    ::SetBkColor(dc.get(), RGB(255, 255, 255));
-    // A dotted line one pixel wide; as wide as an edge, drawn inwards.
-    for (int i = 0; i < line; ++i) {
-      ::DrawFocusRect(dc.get(), &focus);
-      ::InflateRect(&focus, -1, -1);
-    }
+void SuperBtnUnit::DrawFocus(HDC dc, const RECT& whole, const DrawState& state) const {
+  // The raised button's rectangle lies 3 pixels inside its edge. A flat
+  // button's picture may cover it whole: its rectangle lies just inside the
+  // edge, where the inverted dots show on any picture, and the lit and
+  // pressed edges stay visible around it.
+  const int inset = state.raised ? ToDevice(3, form().dpi()) : state.line;
+  RECT focus = whole;
+  ::InflateRect(&focus, -inset, -inset);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetBkColor(dc, RGB(255, 255, 255));
+  // A dotted line one pixel wide; as wide as an edge, drawn inwards.
+  for (int i = 0; i < state.line; ++i) {
+    ::DrawFocusRect(dc, &focus);
+    ::InflateRect(&focus, -1, -1);
   }
-  ::BitBlt(item.hDC, whole.left, whole.top, width, height, dc.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace qingwu::platform

@@ -27,7 +27,23 @@ class SuperBtnUnit : public Unit {
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
+  // What one paint draws from: the button's state and the scale's line width.
+  struct DrawState {
+    bool pressed = false, focused = false, lit = false, raised = false;
+    int line = 1;  // of edges, frames and the pressed shift
+  };
+  // Paints face, edge, picture, caption and focus, in that order, each over
+  // the last.
   void Draw(const DRAWITEMSTRUCT& item);
+  // The background, inside the focused raised button's black frame; the
+  // rectangle the edge goes round.
+  RECT DrawFace(HDC dc, const RECT& whole, const DrawState& state) const;
+  void DrawEdge(HDC dc, const RECT& rect, const DrawState& state) const;
+  // Narrows `text_area` to the right of a picture that has a caption beside it.
+  void DrawPicture(HDC dc, HDC screen, const RECT& whole, const DrawState& state, RECT* text_area) const;
+  void DrawCaption(HDC dc, const RECT& text_area, const DrawState& state) const;
+  void DrawFocus(HDC dc, const RECT& whole, const DrawState& state) const;
+  bool FocusCuesShown(const DRAWITEMSTRUCT& item) const;
   void SetLit(bool lit);
   // The background colours from the system's; again after it changes them.
   void ResolveColours();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/accessibility.h"
 #include "platform/form_window.h"
 #include "platform/text.h"
 
@@ -22,8 +23,22 @@ bool TransLabelUnit::Create(HWND parent, DWORD style) {
   // Erasing paints nothing; WS_EX_TRANSPARENT: what lies beneath is painted
   // first and shows through.
   const WindowClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
-  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, Widen(settings_.caption).c_str(),
-                        style | WS_CLIPSIBLINGS, parent);
+  announced_ = Widen(settings_.caption);
+  if (!CreateOwnChild(own_class, WS_EX_TRANSPARENT, announced_.c_str(), style | WS_CLIPSIBLINGS, parent)) {
+    return false;
+  }
+  // The label shows what the program answers: a screen reader reads each
+  // new caption out, whether or not the user is looking at the label.
+  MarkPoliteLiveRegion(hwnd());
+  return true;
+}
+
+void TransLabelUnit::OnHandlerReturned() {
+  if (!hwnd()) return;
+  std::wstring caption = Caption();
+  if (caption == announced_) return;
+  announced_ = std::move(caption);
+  AnnounceTextChange(hwnd());
 }
 
 void TransLabelUnit::OnDpiChanged(int old_dpi) {
@@ -166,6 +181,8 @@ void TransLabelUnit::WriteOwn(PropertyIndex property, PropertyValue value) {
     default: return;  // the others are fixed by the definition in this program
   }
   RepaintAfterChange();
+  // Inside a handler the announcement waits until it has returned.
+  if (!form().InHandler()) OnHandlerReturned();
 }
 
 }  // namespace qingwu::platform

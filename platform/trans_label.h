@@ -15,6 +15,9 @@ class TransLabelUnit : public Unit {
 
   bool Create(HWND parent, DWORD style) override;
   void OnDpiChanged(int old_dpi) override;
+  // Announces the caption once if the handler changed it: a reset and then
+  // a price are one change, of the final text.
+  void OnHandlerReturned() override;
 
  protected:
   PropertyValue ReadOwn(PropertyIndex property) override;
@@ -37,6 +40,7 @@ class TransLabelUnit : public Unit {
   const TransLabelSettings& settings_;
   Bool32 word_wrap_;          // the one setting written at run time
   std::string caption_read_;  // what the last read of the caption handed out
+  std::wstring announced_;    // the caption screen readers last heard of
   UnitFont font_;
   // Off-screen copy of the label's area; the bitmap is declared first so
   // that the DC holding it goes first.

@@ -104,6 +104,7 @@ LRESULT CALLBACK Unit::WindowProcHook(HWND hwnd, UINT message, WPARAM wparam, LP
 }
 
 LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFOCUS && this != &form_) form_.UnitFocused(window);
   LRESULT result = 0;
   const bool answered = OnMessage(message, wparam, lparam, &result);
   if (message != WM_NCDESTROY) return answered ? result : PassOn(window, message, wparam, lparam);

@@ -40,6 +40,9 @@ class Unit {
   // Called once the form window is shown, last entry first.
   virtual void OnWindowShown() {}
 
+  // Called after a handler the window ran has returned.
+  virtual void OnHandlerReturned() {}
+
   // Messages about this unit that its parent passes back to it
   // (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*, WM_DRAWITEM). Returns whether the
   // unit answered, with the answer in *result.

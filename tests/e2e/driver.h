@@ -29,7 +29,9 @@ extern const wchar_t* const kPriceTexts[kRadioCount];
 inline constexpr const wchar_t* kResetText = L"价格：";
 inline constexpr const wchar_t* kPriceButtonCaption = L"获取最新价格";
 inline constexpr const wchar_t* kMediaLinkButtonText = L"24 小时自助下单";
-inline constexpr const wchar_t* kChatButtonText = L"反馈问题";
+inline constexpr const wchar_t* kChatButtonText = L"QQ交谈";  // the text on its picture
+inline constexpr const wchar_t* kChatButtonTip = L"反馈问题";
+inline constexpr const wchar_t* kPictureBoxText = L"商家微信二维码：用手机微信扫一扫，加商家为好友";
 
 // The page that holds radio box `number`, and the first box listed for a
 // page (the one that takes the focus on a page switch).

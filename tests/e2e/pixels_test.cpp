@@ -273,13 +273,23 @@ TEST_F(Pixels, ChatButtonPressedShowsShadowTopAndLeft) {
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   EXPECT_EQ(Off(pressed, 0, 0, w - 2, 0, shadow), "") << "top row";
   EXPECT_EQ(Off(pressed, 0, 0, 0, h - 2, shadow), "") << "left column";
-  // The picture moved one pixel right and down.
+  // The picture moved one pixel right and down. The press gave the button
+  // the focus, whose dotted rectangle lies just inside the edge where focus
+  // cues show (Wine shows them always): there every other pixel is inverted.
+  const auto on_focus_ring = [&](int x, int y) {
+    return ((x == 1 || x == w - 2) && y >= 1 && y <= h - 2) ||
+           ((y == 1 || y == h - 2) && x >= 1 && x <= w - 2);
+  };
+  const auto inverted = [](COLORREF c) {
+    return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+  };
   int count = 0;
   std::ostringstream wrong;
   for (int y = 1; y < h; ++y) {
     for (int x = 1; x < w; ++x) {
       const COLORREF source = picture.at(x - 1, y - 1);
       if (source == kTransparent || pressed.at(x, y) == source) continue;
+      if (on_focus_ring(x, y) && pressed.at(x, y) == inverted(source)) continue;
       if (count++ < 8)
         wrong << " (" << x << "," << y << ")=" << Hex(pressed.at(x, y)) << " not " << Hex(source);
     }

@@ -148,7 +148,7 @@ TEST_F(UnitKindsTest, ImageButtonsAreOwnerDrawnWithNamesAndTooltips) {
   const Case cases[] = {
       {ids::kMediaLinkButton, L"24 小时自助下单",
        L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
-      {ids::kChatLinkButton, L"反馈问题", L"反馈问题"},
+      {ids::kChatLinkButton, L"QQ交谈", L"反馈问题"},  // the text on its picture
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +177,7 @@ TEST_F(UnitKindsTest, PictureBox) {
   EXPECT_EQ(ClassOf(box), L"QingwuPicBox");
   EXPECT_EQ(ExStyle(box), 0);
   EXPECT_TRUE(Style(box) & WS_CLIPSIBLINGS);
+  EXPECT_EQ(TextOf(box), L"商家微信二维码：用手机微信扫一扫，加商家为好友") << "what a screen reader reads";
   WNDCLASSEXW wc{sizeof wc};
   ASSERT_TRUE(::GetClassInfoExW(::GetModuleHandleW(nullptr), L"QingwuPicBox", &wc));
   EXPECT_EQ(wc.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));

@@ -1,0 +1,365 @@
+// What a keyboard user and a screen reader get from the real window in this
+// process: the focus shown wherever it goes, given back after the window
+// was away, and the annotations handed to the system's service.
+#include <windows.h>
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <string>
+#include <vector>
+
+#include "loaded_window.h"
+#include "platform/seams.h"
+
+namespace qingwu::testing {
+namespace {
+
+// The main window's client area as the screen shows it, children included.
+std::vector<DWORD> WindowPixels(HWND main) {
+  ::RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PumpMessages();
+  RECT client;
+  ::GetClientRect(main, &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  const HDC dc = ::GetDC(main);
+  const HDC memory = ::CreateCompatibleDC(dc);
+  const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const auto* first = static_cast<const DWORD*>(bits);
+  std::vector<DWORD> pixels(first, first + client.right * client.bottom);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(main, dc);
+  return pixels;
+}
+
+// The key state PreTranslate reads, as if these keys were held down.
+void HoldKeys(const std::vector<int>& keys) {
+  BYTE state[256] = {};
+  for (int key : keys) state[key] = 0x80;
+  ::SetKeyboardState(state);
+}
+
+using FocusIsVisible = LoadedWindow;
+
+TEST_F(FocusIsVisible, EveryMoveOfTheFocusChangesWhatTheScreenShows) {
+  struct Step {
+    const char* name;
+    WPARAM key;
+    bool ctrl, shift;
+    UnitId to;
+  };
+  const Step steps[] = {
+      {"Tab", VK_TAB, false, false, ids::RadioBox(2)},
+      {"Tab", VK_TAB, false, false, ids::RadioBox(3)},
+      {"Tab", VK_TAB, false, false, ids::RadioBox(4)},
+      {"Tab", VK_TAB, false, false, ids::kChatLinkButton},
+      {"Tab", VK_TAB, false, false, ids::kMediaLinkButton},
+      {"Tab", VK_TAB, false, false, ids::kPriceButton},
+      {"Tab", VK_TAB, false, false, ids::RadioBox(1)},
+      {"Down", VK_DOWN, false, false, ids::RadioBox(2)},
+      {"Up", VK_UP, false, false, ids::RadioBox(1)},
+      {"Ctrl+Tab", VK_TAB, true, false, ids::RadioBox(7)},
+      {"Shift+Tab", VK_TAB, false, true, ids::RadioBox(6)},
+      {"Tab", VK_TAB, false, false, ids::RadioBox(7)},
+      {"Tab", VK_TAB, false, false, ids::kChatLinkButton},
+      {"Shift+Tab", VK_TAB, false, true, ids::RadioBox(7)},
+      {"Ctrl+Shift+Tab", VK_TAB, true, true, ids::RadioBox(4)},
+  };
+  ::SetFocus(Radio(1));
+  std::vector<DWORD> before = WindowPixels(Main());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.name) + " to " + form_->FindUnit(step.to)->entry().name);
+    std::vector<int> held;
+    if (step.ctrl) held.push_back(VK_CONTROL);
+    if (step.shift) held.push_back(VK_SHIFT);
+    HoldKeys(held);
+    const MSG key{::GetFocus(), WM_KEYDOWN, step.key, 0, 0, {}};
+    if (!form_->PreTranslate(key)) ::SendMessageW(key.hwnd, key.message, key.wParam, key.lParam);
+    HoldKeys({});
+    ASSERT_EQ(::GetFocus(), Unit(step.to));
+    const std::vector<DWORD> after = WindowPixels(Main());
+    EXPECT_NE(after, before) << "the screen did not change where the focus moved";
+    before = after;
+  }
+}
+
+// Draws a button as the system asks it to, into a bitmap of the test's.
+class DrawnButton {
+ public:
+  DrawnButton(HWND main, HWND button) : main_(main), button_(button) {
+    ::GetClientRect(button, &rect_);
+    const HDC screen = ::GetDC(button);
+    dc_ = ::CreateCompatibleDC(screen);
+    bitmap_ = ::CreateCompatibleBitmap(screen, rect_.right, rect_.bottom);
+    ::ReleaseDC(button, screen);
+    old_ = ::SelectObject(dc_, bitmap_);
+  }
+  ~DrawnButton() {
+    ::SelectObject(dc_, old_);
+    ::DeleteObject(bitmap_);
+    ::DeleteDC(dc_);
+  }
+  // The pixels along the rectangle `inset` pixels inside the edge.
+  std::vector<COLORREF> Ring(UINT state, int inset) {
+    DRAWITEMSTRUCT item{ODT_BUTTON, 0, 0, ODA_DRAWENTIRE, state, button_, dc_, rect_, 0};
+    ::SendMessageW(main_, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    std::vector<COLORREF> ring;
+    const int right = rect_.right - 1 - inset, bottom = rect_.bottom - 1 - inset;
+    for (int x = inset; x <= right; ++x) {
+      ring.push_back(::GetPixel(dc_, x, inset));
+      ring.push_back(::GetPixel(dc_, x, bottom));
+    }
+    for (int y = inset; y <= bottom; ++y) {
+      ring.push_back(::GetPixel(dc_, inset, y));
+      ring.push_back(::GetPixel(dc_, right, y));
+    }
+    return ring;
+  }
+
+ private:
+  HWND main_, button_;
+  RECT rect_{};
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// Answers WM_QUERYUISTATE as Windows does once focus cues are hidden: Wine
+// keeps no UI state, so there it stays 0 whatever the window is told.
+LRESULT CALLBACK CuesHidden(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_QUERYUISTATE) return UISF_HIDEFOCUS | UISF_HIDEACCEL;
+  return ::DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+using FocusCues = LoadedWindow;
+
+TEST_F(FocusCues, ImageButtonsDrawTheirFocusRectangleOnlyWhileCuesAreShown) {
+  struct Button {
+    UnitId id;
+    int inset;  // of the focus rectangle: on the picture just inside the edge; the raised one's 3
+  };
+  struct Cues {
+    const char* name;
+    UINT draw_state;     // what the system adds to the draw request
+    bool window_hidden;  // what the window's UI state answers
+    bool shown;
+  };
+  const Button buttons[] = {{ids::kChatLinkButton, 1}, {ids::kMediaLinkButton, 3}};
+  const Cues cues[] = {{"shown", 0, false, true},
+                       {"ODS_NOFOCUSRECT", ODS_NOFOCUSRECT, false, false},
+                       {"UISF_HIDEFOCUS", 0, true, false}};
+  for (const Button& b : buttons) {
+    const HWND button = Unit(b.id);
+    DrawnButton drawn(Main(), button);
+    const std::vector<COLORREF> unfocused = drawn.Ring(0, b.inset);
+    for (const Cues& c : cues) {
+      SCOPED_TRACE(std::string(form_->FindUnit(b.id)->entry().name) + ", cues " + c.name);
+      if (c.window_hidden) ::SetWindowSubclass(button, &CuesHidden, 1, 0);
+      const std::vector<COLORREF> focused = drawn.Ring(ODS_FOCUS | c.draw_state, b.inset);
+      if (c.window_hidden) ::RemoveWindowSubclass(button, &CuesHidden, 1);
+      int differ = 0;
+      for (std::size_t i = 0; i < focused.size(); ++i) differ += focused[i] != unfocused[i];
+      if (c.shown) {
+        EXPECT_GT(differ, static_cast<int>(focused.size()) / 3) << "a dotted rectangle";
+      } else {
+        EXPECT_EQ(differ, 0) << "no focus rectangle";
+      }
+    }
+  }
+}
+
+TEST_F(FocusCues, AChangeOfTheCuesRepaintsTheImageButtons) {
+  for (UnitId id : {ids::kChatLinkButton, ids::kMediaLinkButton}) {
+    SCOPED_TRACE(form_->FindUnit(id)->entry().name);
+    const HWND button = Unit(id);
+    for (WORD action : {UIS_SET, UIS_CLEAR}) {
+      ::ValidateRect(button, nullptr);
+      ::SendMessageW(button, WM_UPDATEUISTATE, MAKEWPARAM(action, UISF_HIDEFOCUS), 0);
+      EXPECT_TRUE(::GetUpdateRect(button, nullptr, FALSE)) << action;
+    }
+  }
+}
+
+// Another top-level window of this thread, to take the activation.
+class OtherWindow {
+ public:
+  OtherWindow()
+      : hwnd_(::CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr)) {}
+  ~OtherWindow() { ::DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  HWND hwnd_;
+};
+
+using FocusComesBack = LoadedWindow;
+
+TEST_F(FocusComesBack, ToTheUnitThatHadItWhenTheWindowReturns) {
+  struct Way {
+    const char* name;
+    void (*away)(HWND main, HWND other);
+    void (*back)(HWND main, HWND other);
+    // Wine leaves the focus on a minimised window's unit and takes it at the restore.
+    bool focus_leaves = true;
+  };
+  const Way ways[] = {
+      {"minimised and restored from the system menu",
+       [](HWND main, HWND) { ::SendMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0); },
+       [](HWND main, HWND) { ::SendMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0); }, false},
+      {"minimised and restored by the shell", [](HWND main, HWND) { ::ShowWindow(main, SW_MINIMIZE); },
+       [](HWND main, HWND) { ::ShowWindow(main, SW_RESTORE); }, false},
+      {"another window activated, then this one", [](HWND, HWND other) { ::SetForegroundWindow(other); },
+       [](HWND main, HWND) { ::SetForegroundWindow(main); }},
+      {"the focus taken first, then another window activated",
+       [](HWND, HWND other) {
+         ::SetFocus(nullptr);
+         ::SetActiveWindow(other);
+       },
+       [](HWND main, HWND) { ::SetActiveWindow(main); }},
+  };
+  const UnitId units[] = {ids::RadioBox(3), ids::kPriceButton, ids::kMediaLinkButton, ids::kChatLinkButton};
+  OtherWindow other;
+  for (const Way& way : ways) {
+    for (UnitId id : units) {
+      SCOPED_TRACE(std::string(way.name) + ", " + form_->FindUnit(id)->entry().name);
+      ::SetForegroundWindow(Main());
+      ::SetFocus(Unit(id));
+      PumpMessages();
+      way.away(Main(), other.hwnd());
+      PumpMessages();
+      if (way.focus_leaves) {
+        EXPECT_NE(::GetFocus(), Unit(id)) << "the focus left";
+      }
+      way.back(Main(), other.hwnd());
+      PumpMessages();
+      EXPECT_FALSE(::IsIconic(Main()));
+      EXPECT_EQ(::GetFocus(), Unit(id));
+    }
+  }
+}
+
+// The system's service as Wine has it, recording what it is asked.
+class RecordingServices : public IAccPropServices {
+ public:
+  struct Call {
+    HWND hwnd;
+    DWORD object, child;
+    MSAAPROPID property;
+    VARIANT value;      // SetHwndProp
+    std::wstring text;  // SetHwndPropStr
+  };
+  std::vector<Call> calls;
+
+  HRESULT WINAPI SetHwndProp(HWND hwnd, DWORD object, DWORD child, MSAAPROPID property,
+                             VARIANT value) override {
+    calls.push_back({hwnd, object, child, property, value, L""});
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI SetHwndPropStr(HWND hwnd, DWORD object, DWORD child, MSAAPROPID property,
+                                LPCWSTR text) override {
+    calls.push_back({hwnd, object, child, property, {}, text ? text : L"(null)"});
+    return E_NOTIMPL;
+  }
+
+  HRESULT WINAPI QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG WINAPI AddRef() override { return 2; }
+  ULONG WINAPI Release() override { return 1; }
+  HRESULT WINAPI SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return Unexpected(); }
+  HRESULT WINAPI SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                               AnnoScope) override {
+    return Unexpected();
+  }
+  HRESULT WINAPI ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return Unexpected(); }
+  HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                   AnnoScope) override {
+    return Unexpected();
+  }
+  HRESULT WINAPI ClearHwndProps(HWND, DWORD, DWORD, const MSAAPROPID*, int) override { return Unexpected(); }
+  HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override {
+    return Unexpected();
+  }
+  HRESULT WINAPI DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override {
+    return Unexpected();
+  }
+  HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return Unexpected(); }
+  HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return Unexpected(); }
+  HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                    AnnoScope) override {
+    return Unexpected();
+  }
+  HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return Unexpected(); }
+  HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return Unexpected(); }
+  HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override {
+    return Unexpected();
+  }
+
+ private:
+  HRESULT Unexpected() {
+    ADD_FAILURE() << "a call the units have no use for";
+    return E_NOTIMPL;
+  }
+};
+
+class Annotations : public LoadedWindow {
+ protected:
+  void SetUp() override {
+    platform::seams::SetAccPropServices(&services_);
+    LoadedWindow::SetUp();
+  }
+  void TearDown() override {
+    LoadedWindow::TearDown();
+    platform::seams::SetAccPropServices(nullptr);
+  }
+  RecordingServices services_;
+};
+
+TEST_F(Annotations, GoToTheSystemsServiceWithTheirValuesAndTheirRefusalIsIgnored) {
+  // UI Automation's LiveSetting, Polite; oleacc's description.
+  constexpr MSAAPROPID kLiveSetting = {
+      0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+  constexpr MSAAPROPID kDescription = {
+      0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+  struct Expected {
+    UnitId unit;
+    MSAAPROPID property;
+    const wchar_t* text;  // null: the number 1 (Polite)
+  };
+  const Expected expected[] = {
+      {ids::kChatLinkButton, kDescription, L"反馈问题"},
+      {ids::kMediaLinkButton, kDescription, L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
+      {ids::kPriceLabel, kLiveSetting, nullptr},
+  };
+  ASSERT_EQ(services_.calls.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Expected& e = expected[i];
+    const RecordingServices::Call& call = services_.calls[i];
+    SCOPED_TRACE(form_->FindUnit(e.unit)->entry().name);
+    EXPECT_EQ(call.hwnd, Unit(e.unit));
+    EXPECT_EQ(call.object, static_cast<DWORD>(OBJID_CLIENT));
+    EXPECT_EQ(call.child, static_cast<DWORD>(CHILDID_SELF));
+    EXPECT_TRUE(::IsEqualGUID(call.property, e.property));
+    if (e.text) {
+      EXPECT_EQ(call.text, e.text);
+    } else {
+      EXPECT_EQ(call.value.vt, VT_I4);
+      EXPECT_EQ(call.value.lVal, 1);
+    }
+  }
+  // The window works on without them.
+  ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(Unit(ids::kPriceLabel)), L"价格：200元一万微博顶级粉");
+  EXPECT_EQ(services_.calls.size(), std::size(expected)) << "a click annotates nothing";
+}
+
+}  // namespace
+}  // namespace qingwu::testing
