@@ -73,14 +73,17 @@ bool Unit::CreateOwnChild(const WindowClass& own_class, DWORD ex_style, const wc
 bool Unit::Bind(HWND window, Hook hook) {
   window_.reset(window);
   hook_ = hook;
-  ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (hook == Hook::kOwnClass) return true;
+  if (hook == Hook::kOwnClass) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
+  }
   // Subclassed by replacing the window procedure rather than with
   // SetWindowSubclass: that looks its chain up in a window property for
   // every message, which under Wine is a server round trip and made a
   // click on a radio box twice as slow. Nothing else subclasses these
   // windows, so no chain can be cut.
   PhaseSpan span("subclassing");
+  ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   base_proc_ = reinterpret_cast<WNDPROC>(
       seams::SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::WindowProcHook)));
   if (base_proc_ == nullptr) window_.reset();  // destroyed with its own procedure alone
