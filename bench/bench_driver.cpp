@@ -8,13 +8,17 @@
 //   click      SendMessage(BM_CLICK) round trip on the price button against
 //              the same on bare.exe's unbound push button, each click sent
 //              to a program at rest, as a user's click comes;
+//   rescale    WM_DPICHANGED sent alternately for 144 and 96 DPI, each from
+//              the moment it is sent until the window is painted again, with
+//              the machine's load beside it;
 //   size       the file size of qingwu.exe;
 //   look       with --shots DIR: the client areas of both windows read from
 //              the screen, saved as DIR\qingwu.bmp, DIR\handmade.bmp and
 //              DIR\difference.bmp, and compared pixel by pixel.
 //
 //   bench_driver.exe --qingwu PATH --handmade PATH --bare PATH [--runs N]
-//                    [--clicks N] [--settle MS] [--shots DIR] [--start-only]
+//                    [--clicks N] [--rescales N] [--settle MS] [--shots DIR]
+//                    [--start-only]
 //
 // --start-only makes only the start-up runs (for the phase build, whose
 // programs write their own phase times).
@@ -52,6 +56,9 @@ constexpr double kStartRatioTarget = 1.05;
 constexpr double kPagefileSlackBytes = 256.0 * 1024;
 constexpr double kClickRatioTarget = 2.0;
 constexpr double kExeSizeTargetBytes = 600.0 * 1024;
+// A rescale within one frame of a 60 Hz display, the slowest within two.
+constexpr double kRescaleMedianTargetMs = 16.0;
+constexpr double kRescaleSlowestTargetMs = 33.0;
 
 struct Options {
   std::wstring qingwu;
@@ -59,6 +66,7 @@ struct Options {
   std::wstring bare;
   int runs = 15;
   int clicks = 1000;
+  int rescales = 200;
   DWORD settle_ms = 300;
   std::wstring shots;  // folder for the screenshots, empty for none
   bool start_only = false;
@@ -224,6 +232,55 @@ std::vector<double> TimeClicks(HWND window, HWND button, int clicks) {
   return us;
 }
 
+// The host's load average, read through Wine's drive for the Unix root;
+// empty elsewhere.
+std::string LoadAverage() {
+  char text[64] = {};
+  if (FILE* file = _wfopen(L"Z:\\proc\\loadavg", L"r")) {
+    if (!std::fgets(text, sizeof text, file)) text[0] = '\0';
+    std::fclose(file);
+  }
+  std::string load(text);
+  int fields = 0;
+  for (std::size_t i = 0; i < load.size(); ++i) {
+    if (load[i] == ' ' && ++fields == 3) return load.substr(0, i);
+  }
+  return load;
+}
+
+// The DPI changes a move between a 100 % and a 150 % monitor makes: the
+// system's suggested rectangle keeps the top-left corner and scales the
+// outer size, and the program does the rest. Each is timed from the send
+// until no part of the window waits for a paint; the program is at rest
+// before each. The rectangle lives in the program's memory, as the system's
+// would.
+std::vector<double> TimeRescales(const Run& run, int changes, int home_dpi) {
+  void* remote =
+      VirtualAllocEx(run.process.hProcess, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!remote) Fail("VirtualAllocEx");
+  int dpi = home_dpi;
+  std::vector<double> ms;
+  ms.reserve(changes);
+  for (int i = 0; i < changes + 2; ++i) {  // the first two unmeasured
+    const int next = dpi == 144 ? 96 : 144;
+    Settle(run.window);
+    RECT now;
+    GetWindowRect(run.window, &now);
+    const RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, next, dpi),
+                         now.top + MulDiv(now.bottom - now.top, next, dpi)};
+    if (!WriteProcessMemory(run.process.hProcess, remote, &suggested, sizeof suggested, nullptr)) {
+      Fail("WriteProcessMemory");
+    }
+    const double t0 = NowMs();
+    SendMessageW(run.window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(remote));
+    while (!Painted(run.window)) Sleep(1);
+    if (i >= 2) ms.push_back(NowMs() - t0);
+    dpi = next;
+  }
+  VirtualFreeEx(run.process.hProcess, remote, 0, MEM_RELEASE);
+  return ms;
+}
+
 unsigned long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) Fail("cannot read size of", path);
@@ -255,6 +312,8 @@ Options Parse() {
       options.runs = std::max(1, _wtoi(argv[++i]));
     } else if (arg == L"--clicks" && has_value) {
       options.clicks = std::max(1, _wtoi(argv[++i]));
+    } else if (arg == L"--rescales" && has_value) {
+      options.rescales = std::max(2, _wtoi(argv[++i]));
     } else if (arg == L"--shots" && has_value) {
       options.shots = argv[++i];
     } else if (arg == L"--start-only") {
@@ -264,7 +323,7 @@ Options Parse() {
     } else {
       std::fprintf(stderr,
                    "usage: bench_driver.exe --qingwu PATH --handmade PATH --bare PATH "
-                   "[--runs N] [--clicks N] [--settle MS] [--shots DIR] [--start-only]\n");
+                   "[--runs N] [--clicks N] [--rescales N] [--settle MS] [--shots DIR] [--start-only]\n");
       std::exit(2);
     }
   }
@@ -469,6 +528,24 @@ int main() {
   const double click_ratio = cq.median / cb.median;
   std::printf("  ratio %.3f   target <= %.1f x unbound   %s\n", click_ratio, kClickRatioTarget,
               Verdict(click_ratio <= kClickRatioTarget));
+
+  {
+    Run run = Launch(options.qingwu, nullptr, kQingwuClass);
+    const HDC screen = GetDC(nullptr);
+    const int home_dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const std::string load_before = LoadAverage();
+    const Stats rs = Summarise(TimeRescales(run, options.rescales, home_dpi));
+    const std::string load_after = LoadAverage();
+    End(run);
+    std::printf("rescale: WM_DPICHANGED alternately for 144 and 96 DPI until painted, %d changes\n",
+                options.rescales);
+    std::printf("  %-22s median %8.1f ms   p90 %8.1f   slowest %8.1f   (load %s, after %s)\n", "qingwu.exe",
+                rs.median, rs.p90, rs.max, load_before.c_str(), load_after.c_str());
+    std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n", kRescaleMedianTargetMs,
+                Verdict(rs.median <= kRescaleMedianTargetMs), kRescaleSlowestTargetMs,
+                Verdict(rs.max <= kRescaleSlowestTargetMs));
+  }
 
   const double size_q = static_cast<double>(FileSize(options.qingwu));
   const double size_h = static_cast<double>(FileSize(options.handmade));

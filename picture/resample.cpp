@@ -1,26 +1,30 @@
 #include "picture/resample.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace qingwu {
 namespace {
 
+// Integers throughout: on i686 a compiler may keep doubles in x87
+// registers with excess precision or round them to memory, and the pixels
+// would depend on which it chose.
 struct Share {
   int index;
-  double weight;  // fraction of the new pixel that this old one covers
+  std::int64_t weight;  // how much of the new pixel this old one covers
 };
 
-// For each new pixel along one axis, the old pixels under it.
+// For each new pixel along one axis, the old pixels under it. Measured in
+// units of 1 / (from * to) of the whole axis, an old pixel is `to` units
+// long and a new one `from`, so every overlap is a whole number.
 std::vector<std::vector<Share>> Shares(int from, int to) {
   std::vector<std::vector<Share>> shares(static_cast<std::size_t>(to));
-  const double step = static_cast<double>(from) / to;
   for (int i = 0; i < to; ++i) {
-    const double begin = i * step, end = (i + 1) * step;
-    for (int j = static_cast<int>(std::floor(begin)); j < from && j < end; ++j) {
-      const double covered = std::min(end, j + 1.0) - std::max(begin, static_cast<double>(j));
-      if (covered > 0) shares[static_cast<std::size_t>(i)].push_back({j, covered / step});
+    const std::int64_t begin = static_cast<std::int64_t>(i) * from, end = begin + from;
+    for (std::int64_t j = begin / to; j < from && j * to < end; ++j) {
+      const std::int64_t covered = std::min(end, (j + 1) * to) - std::max(begin, j * to);
+      if (covered > 0) shares[static_cast<std::size_t>(i)].push_back({static_cast<int>(j), covered});
     }
   }
   return shares;
@@ -41,12 +45,12 @@ Picture Resample(const Picture& source, int width, int height, std::optional<std
 
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      double sum[3] = {0, 0, 0}, solid = 0, holes = 0;
+      std::int64_t sum[3] = {0, 0, 0}, solid = 0, holes = 0;
       for (const Share& row : rows[static_cast<std::size_t>(y)]) {
         for (const Share& column : columns[static_cast<std::size_t>(x)]) {
           const std::uint8_t* p =
               &source.pixels[(static_cast<std::size_t>(row.index) * source.width + column.index) * 4];
-          const double weight = row.weight * column.weight;
+          const std::int64_t weight = row.weight * column.weight;
           if (key && p[0] == key_b && p[1] == key_g && p[2] == key_r) {
             holes += weight;
             continue;
@@ -61,9 +65,8 @@ Picture Resample(const Picture& source, int width, int height, std::optional<std
         q[0] = key_b, q[1] = key_g, q[2] = key_r;
         continue;
       }
-      for (int c = 0; c < 3; ++c) {
-        q[c] = static_cast<std::uint8_t>(std::clamp(std::lround(sum[c] / solid), 0L, 255L));
-      }
+      // The mean, rounded half up; it lies within 0..255 already.
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>((2 * sum[c] + solid) / (2 * solid));
       if (key && q[0] == key_b && q[1] == key_g && q[2] == key_r) q[0] ^= 1;  // not a hole
     }
   }

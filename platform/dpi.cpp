@@ -1,62 +1,102 @@
 #include "platform/dpi.h"
 
+#include <initializer_list>
+
+#include "platform/dpi_calls.h"
 #include "model/geometry.h"
+#include "platform/seams.h"
 
 namespace qingwu::platform {
 namespace {
 
 // From the Windows 10 SDK; older headers may lack them.
-const HANDLE kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(-4);
-const HANDLE kPerMonitorAware = reinterpret_cast<HANDLE>(-3);
+const auto kPerMonitorAwareV2 = reinterpret_cast<DPI_AWARENESS_CONTEXT>(-4);
+const auto kPerMonitorAware = reinterpret_cast<DPI_AWARENESS_CONTEXT>(-3);
 constexpr int kProcessPerMonitorDpiAware = 2;
+constexpr int kEffectiveDpi = 0;
 
 template <typename Fn>
-Fn Lookup(const wchar_t* module, const char* name) {
-  const HMODULE handle = ::GetModuleHandleW(module);
-  return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(handle, name))) : nullptr;
+void Lookup(Fn* fn, HMODULE module, const char* name) {
+  *fn = module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
 }
 
-struct DpiCalls {
-  UINT(WINAPI* get_dpi_for_window)
-  (HWND) = Lookup<decltype(get_dpi_for_window)>(L"user32.dll", "GetDpiForWindow");
-  BOOL(WINAPI* adjust_for_dpi)
-  (RECT*, DWORD, BOOL, DWORD, UINT) = Lookup<decltype(adjust_for_dpi)>(L"user32.dll",
-                                                                       "AdjustWindowRectExForDpi");
-  int(WINAPI* metric_for_dpi)(int, UINT) = Lookup<decltype(metric_for_dpi)>(L"user32.dll",
-                                                                            "GetSystemMetricsForDpi");
-};
+DpiCalls ResolveSystemCalls() {
+  DpiCalls calls;
+  const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  Lookup(&calls.set_process_context, user32, "SetProcessDpiAwarenessContext");
+  Lookup(&calls.thread_context, user32, "GetThreadDpiAwarenessContext");
+  Lookup(&calls.contexts_equal, user32, "AreDpiAwarenessContextsEqual");
+  Lookup(&calls.dpi_for_window, user32, "GetDpiForWindow");
+  Lookup(&calls.adjust_rect_for_dpi, user32, "AdjustWindowRectExForDpi");
+  Lookup(&calls.metric_for_dpi, user32, "GetSystemMetricsForDpi");
+  Lookup(&calls.parameters_for_dpi, user32, "SystemParametersInfoForDpi");
+  Lookup(&calls.set_process_dpi_aware, user32, "SetProcessDPIAware");
+  // shcore stays loaded for the process's life. The flag keeps the search
+  // to the system folder; where it is unknown (Windows 7 without the loader
+  // update), loading fails, and 7 has no shcore anyway.
+  const HMODULE shcore = ::LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  Lookup(&calls.set_process_awareness, shcore, "SetProcessDpiAwareness");
+  Lookup(&calls.dpi_for_monitor, shcore, "GetDpiForMonitor");
+  return calls;
+}
+
+DpiAwareness awareness = DpiAwareness::kSystem;
 
 const DpiCalls& Calls() {
-  static const DpiCalls calls;
-  return calls;
+  static const DpiCalls system = ResolveSystemCalls();
+  const DpiCalls* replaced = seams::ReplacedDpiCalls();
+  return replaced ? *replaced : system;
+}
+
+int MonitorDpi(HMONITOR monitor) {
+  UINT x = 0, y = 0;
+  if (monitor && SUCCEEDED(Calls().dpi_for_monitor(monitor, kEffectiveDpi, &x, &y)) && y > 0) {
+    return static_cast<int>(y);
+  }
+  return SystemDpi();
+}
+
+// Whether the DPI of each monitor is to be asked, and can be.
+bool MonitorsHaveTheirOwnDpi() {
+  return awareness != DpiAwareness::kSystem && Calls().dpi_for_monitor;
 }
 
 }  // namespace
 
 void DeclareDpiAwareness() {
+  const DpiCalls& calls = Calls();
+  awareness = DpiAwareness::kSystem;
   // Windows 10 1703 on: per-monitor v2 (the system scales the title bar and
-  // frame too); 1607 knows only per-monitor v1 contexts.
-  using SetContext = BOOL(WINAPI*)(HANDLE);
-  if (auto set_context = Lookup<SetContext>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
-    if (!set_context(kPerMonitorAwareV2) && ::GetLastError() == ERROR_INVALID_PARAMETER) {
-      set_context(kPerMonitorAware);
+  // frame too); 1607 knows only the v1 context.
+  if (calls.set_process_context) {
+    if (calls.set_process_context(kPerMonitorAwareV2)) {
+      awareness = DpiAwareness::kPerMonitorV2;
+    } else if (::GetLastError() == ERROR_INVALID_PARAMETER) {
+      calls.set_process_context(kPerMonitorAware);
+      awareness = DpiAwareness::kPerMonitor;
+    } else {
+      // Declared already (a second platform start in one process): that
+      // declaration stands.
+      const bool v2 = calls.thread_context && calls.contexts_equal &&
+                      calls.contexts_equal(calls.thread_context(), kPerMonitorAwareV2);
+      awareness = v2 ? DpiAwareness::kPerMonitorV2 : DpiAwareness::kPerMonitor;
     }
-    return;  // or already declared, which stands
+    return;
   }
-  // Windows 8.1: shcore's per-monitor awareness. The flag keeps the search
-  // to the system folder; where it is unknown (Windows 7 without the
-  // loader update), loading fails and the next way is taken.
-  if (HMODULE shcore = ::LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-    using SetAwareness = HRESULT(WINAPI*)(int);
-    auto set_awareness = reinterpret_cast<SetAwareness>(
-        reinterpret_cast<void*>(::GetProcAddress(shcore, "SetProcessDpiAwareness")));
-    const bool declared = set_awareness && SUCCEEDED(set_awareness(kProcessPerMonitorDpiAware));
-    ::FreeLibrary(shcore);  // the awareness stays with the process
-    if (declared) return;
+  // Windows 8.1: shcore's per-monitor awareness.
+  if (calls.set_process_awareness) {
+    const HRESULT result = calls.set_process_awareness(kProcessPerMonitorDpiAware);
+    if (SUCCEEDED(result) || result == E_ACCESSDENIED) {
+      awareness = DpiAwareness::kPerMonitor;
+      return;
+    }
   }
   // Vista and 7: system aware.
-  using SetAware = BOOL(WINAPI*)();
-  if (auto set_aware = Lookup<SetAware>(L"user32.dll", "SetProcessDPIAware")) set_aware();
+  if (calls.set_process_dpi_aware) calls.set_process_dpi_aware();
+}
+
+DpiAwareness Awareness() {
+  return awareness;
 }
 
 int SystemDpi() {
@@ -69,31 +109,66 @@ int SystemDpi() {
   return dpi;
 }
 
+int DpiAt(POINT point) {
+  if (!MonitorsHaveTheirOwnDpi()) return SystemDpi();
+  return MonitorDpi(::MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY));
+}
+
 int WindowDpi(HWND window) {
-  if (Calls().get_dpi_for_window && window) {
-    if (const UINT dpi = Calls().get_dpi_for_window(window)) return static_cast<int>(dpi);
+  if (window == nullptr) return SystemDpi();
+  if (Calls().dpi_for_window) {
+    if (const UINT dpi = Calls().dpi_for_window(window)) return static_cast<int>(dpi);
   }
-  return SystemDpi();
+  // Windows 8.1: the window's monitor says.
+  if (!MonitorsHaveTheirOwnDpi()) return SystemDpi();
+  return MonitorDpi(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
 }
 
 void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD ex_style, int dpi) {
-  if (Calls().adjust_for_dpi) {
-    Calls().adjust_for_dpi(rect, style, FALSE, ex_style, static_cast<UINT>(dpi));
+  // Only v2 windows get a frame for their monitor's DPI; a v1 window keeps
+  // the frame of the system's DPI wherever it is, as does every window of a
+  // system-aware process.
+  if (awareness == DpiAwareness::kPerMonitorV2 && Calls().adjust_rect_for_dpi) {
+    Calls().adjust_rect_for_dpi(rect, style, FALSE, ex_style, static_cast<UINT>(dpi));
     return;
   }
-  // The frame at the system's DPI, scaled: close enough where the system
-  // knows only one DPI.
+  ::AdjustWindowRectEx(rect, style, FALSE, ex_style);
+}
+
+void AdjustWindowRectForDesignDpi(RECT* rect, DWORD style, DWORD ex_style) {
+  if (Calls().adjust_rect_for_dpi) {
+    Calls().adjust_rect_for_dpi(rect, style, FALSE, ex_style, kDesignDpi);
+    return;
+  }
   RECT frame{};
   ::AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-  rect->left += ScaleBetween(frame.left, SystemDpi(), dpi);
-  rect->top += ScaleBetween(frame.top, SystemDpi(), dpi);
-  rect->right += ScaleBetween(frame.right, SystemDpi(), dpi);
-  rect->bottom += ScaleBetween(frame.bottom, SystemDpi(), dpi);
+  rect->left += FromDevice(frame.left, SystemDpi());
+  rect->top += FromDevice(frame.top, SystemDpi());
+  rect->right += FromDevice(frame.right, SystemDpi());
+  rect->bottom += FromDevice(frame.bottom, SystemDpi());
 }
 
 int SystemMetricForDpi(int index, int dpi) {
   if (Calls().metric_for_dpi) return Calls().metric_for_dpi(index, static_cast<UINT>(dpi));
   return ScaleBetween(::GetSystemMetrics(index), SystemDpi(), dpi);
+}
+
+NONCLIENTMETRICSW NonClientMetricsForDpi(int dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (Calls().parameters_for_dpi && Calls().parameters_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics,
+                                                               &metrics, 0, static_cast<UINT>(dpi))) {
+    return metrics;
+  }
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  // The fonts are what a program sees at another scale; the rest it does
+  // not use.
+  for (LOGFONTW* font : {&metrics.lfCaptionFont, &metrics.lfSmCaptionFont, &metrics.lfMenuFont,
+                         &metrics.lfStatusFont, &metrics.lfMessageFont}) {
+    font->lfHeight = ScaleBetween(font->lfHeight, SystemDpi(), dpi);
+    font->lfWidth = ScaleBetween(font->lfWidth, SystemDpi(), dpi);
+  }
+  return metrics;
 }
 
 }  // namespace qingwu::platform

@@ -1,26 +1,44 @@
 // The display scale: the process's DPI awareness and the system calls that
-// take a DPI. Newer calls are looked up at run time, so the program still
-// loads on systems that lack them (it runs from Vista on); there the
-// system-wide DPI stands in for the window's.
+// take a DPI. Each Windows version offers its own set (dpi_calls.h); what
+// one lacks is made up from older calls, as that version's own programs do.
 #pragma once
 
 #include <windows.h>
 
 namespace qingwu::platform {
 
+// How the system scales this process's windows, by what it accepted.
+enum class DpiAwareness {
+  kSystem,        // Vista, 7: one DPI for every monitor
+  kPerMonitor,    // 8.1, 10 1607: per monitor, the frame at the system's DPI
+  kPerMonitorV2,  // 10 1703 on: per monitor, the frame scaled too
+};
+
 // Per-monitor (v2 where offered) or at least system DPI aware; call before
 // the first window is made.
 void DeclareDpiAwareness();
+DpiAwareness Awareness();
 
 // The DPI that system-wide objects (the stock fonts, GetSystemMetrics) are
 // made for.
 int SystemDpi();
+// The DPI of the monitor that holds `point` (screen pixels): where a window
+// about to open there will be.
+int DpiAt(POINT point);
 // The DPI of the monitor that holds the window.
 int WindowDpi(HWND window);
 
-// AdjustWindowRectEx for a window at `dpi`.
+// Grows a client rectangle by the frame the system draws around this
+// process's windows at `dpi`: scaled with the DPI under per-monitor v2,
+// else the system DPI's frame on every monitor.
 void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD ex_style, int dpi);
+// The same for the frame at 96 DPI, the scale window definitions are made
+// for. Where the system knows only its own DPI's frame, that scaled.
+void AdjustWindowRectForDesignDpi(RECT* rect, DWORD style, DWORD ex_style);
 // GetSystemMetrics for a window at `dpi`.
 int SystemMetricForDpi(int index, int dpi);
+// The system's non-client metrics (its fonts among them) for a window at
+// `dpi`.
+NONCLIENTMETRICSW NonClientMetricsForDpi(int dpi);
 
 }  // namespace qingwu::platform

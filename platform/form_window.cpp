@@ -80,22 +80,30 @@ FormWindow::~FormWindow() {
 bool FormWindow::Create(HWND, DWORD) {
   const std::wstring title = Widen(settings_.title);
   const Styles styles = StylesOf(settings_, !title.empty());
+  style_ = styles.style;
+  ex_style_ = styles.ex_style;
   // WM_PAINT fills the background itself.
   if (!RegisterWindowClass(
           {.name = kClass, .style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, .program_icon = true})) {
     return false;
   }
-  // Made at the system's DPI, then fitted to its display's once it exists.
+  // Laid out for the monitor it opens on, which the place it would have at
+  // the system's DPI tells.
   dpi_ = SystemDpi();
-  size_ = OuterSize(styles.style, styles.ex_style);
+  size_ = OuterSize(dpi_);
   POINT origin = Origin();
-  const HWND hwnd =
-      ::CreateWindowExW(styles.ex_style, kClass, title.c_str(), styles.style, origin.x, origin.y, size_.cx,
-                        size_.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+  if (const int dpi = DpiAt({origin.x + size_.cx / 2, origin.y + size_.cy / 2}); dpi != dpi_) {
+    dpi_ = dpi;
+    size_ = OuterSize(dpi_);
+    origin = Origin();
+  }
+  const HWND hwnd = ::CreateWindowExW(ex_style_, kClass, title.c_str(), style_, origin.x, origin.y, size_.cx,
+                                      size_.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
+  // The system may have put it elsewhere: it is laid out for where it is.
   if (const int dpi = WindowDpi(hwnd); dpi != dpi_) {
     dpi_ = dpi;
-    size_ = OuterSize(styles.style, styles.ex_style);
+    size_ = OuterSize(dpi_);
     origin = Origin();
   }
   // The stored size is the outer size, frame and title bar included.
@@ -127,20 +135,28 @@ POINT FormWindow::Origin() const {
   return {ToDevice(entry().rect.left, dpi_), ToDevice(entry().rect.top, dpi_)};
 }
 
-SIZE FormWindow::OuterSize(DWORD style, DWORD ex_style) const {
+SIZE FormWindow::OuterSize(int dpi) const {
   const UnitRect& r = entry().rect;
   // The definition's size is the outer one at 96 DPI; its client area is
   // what scales.
   RECT frame{};
-  AdjustWindowRectForDpi(&frame, style, ex_style, kDesignDpi);
-  RECT outer{0, 0, ToDevice(r.width - (frame.right - frame.left), dpi_),
-             ToDevice(r.height - (frame.bottom - frame.top), dpi_)};
-  AdjustWindowRectForDpi(&outer, style, ex_style, dpi_);
+  AdjustWindowRectForDesignDpi(&frame, style_, ex_style_);
+  RECT outer{0, 0, ToDevice(r.width - (frame.right - frame.left), dpi),
+             ToDevice(r.height - (frame.bottom - frame.top), dpi)};
+  AdjustWindowRectForDpi(&outer, style_, ex_style_, dpi);
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 void FormWindow::SetIcons() {
   if (!settings_.icon.empty()) return;
+  if (dpi_ == SystemDpi()) {
+    // Back at the system's DPI: the class's icons are the ones for it.
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, 0);
+    ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, 0);
+    large_icon_.reset();
+    small_icon_.reset();
+    return;
+  }
   // The program icon at the sizes the system asks for at this DPI; a
   // missing resource leaves the system's default. The old icons go once
   // the window holds the new ones.
@@ -158,18 +174,40 @@ void FormWindow::SetIcons() {
   small_icon_ = std::move(small);
 }
 
-void FormWindow::OnDpiChanged(int old_dpi) {
-  // Everything that depends on the scale, without a paint in between; the
-  // window itself has taken the system's suggested rectangle already.
+void FormWindow::Rescale(int dpi, const RECT& suggested) {
+  const int old_dpi = dpi_;
+  dpi_ = dpi;
+  // The system's rectangle scales the whole window; only the client area
+  // scales, in the frame the system draws at the new DPI. Its corner is
+  // where the system wants the window.
+  size_ = OuterSize(dpi_);
+  // Nothing shows until everything is in place, then all of it in one
+  // paint: no unit is seen at its old place or size in the new window.
   ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
-  SetIcons();
-  gui_font_->Rescale(hwnd(), nullptr, dpi_);
-  if (tooltip_ && tooltip_->hwnd()) {
-    ::SendMessageW(tooltip_->hwnd(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dpi_ != old_dpi) {
+    SetIcons();
+    gui_font_->Rescale(hwnd(), nullptr, dpi_);
+    ScaleTooltip();
+    for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
   }
-  for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
   ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
-  ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  ::RedrawWindow(hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void FormWindow::ScaleTooltip() {
+  // The control takes the system's status font at the system's DPI, and
+  // keeps it unless told otherwise: its own font for the window's DPI, and
+  // the width at which its text wraps.
+  const HWND tooltip = tooltip_ ? tooltip_->hwnd() : nullptr;
+  if (!tooltip) return;
+  const NONCLIENTMETRICSW metrics = NonClientMetricsForDpi(dpi_);
+  UniqueFont font(::CreateFontIndirectW(&metrics.lfStatusFont));
+  if (font) ::SendMessageW(tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  ::SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  if (font) tooltip_font_ = std::move(font);  // the old one only now
 }
 
 // The start-up phases of the benchmark's breakdown end at the boundaries
@@ -441,8 +479,8 @@ HWND FormWindow::SharedTooltip() {
   if (!tooltip_ && window_) {
     auto tooltip = std::make_unique<Tooltip>(entry(), *this);
     if (!tooltip->Create(hwnd(), 0)) return nullptr;
-    ::SendMessageW(tooltip->hwnd(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
     tooltip_ = std::move(tooltip);
+    ScaleTooltip();
   }
   return tooltip_ ? tooltip_->hwnd() : nullptr;
 }
@@ -506,8 +544,16 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
     case WM_GETFONT: *result = reinterpret_cast<LRESULT>(font_); return true;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lparam)); return true;
     case WM_PAINT: OnPaint(); return true;
+    case WM_GETDPISCALEDSIZE:
+      // Per-monitor v2, before a move to a display of another scale: the
+      // outer size there, so that the rectangle the system then suggests
+      // holds exactly the scaled client area.
+      OnGetDpiScaledSize(static_cast<int>(wparam), reinterpret_cast<SIZE*>(lparam));
+      *result = TRUE;
+      return true;
     case WM_DPICHANGED:
-      OnDpiChangedMessage(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      // Moved to a display of another scale.
+      Rescale(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return true;
     case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);
     case WM_SETFOCUS:
@@ -554,17 +600,6 @@ void FormWindow::OnGetMinMaxInfo(MINMAXINFO* info) const {
   }
 }
 
-void FormWindow::OnDpiChangedMessage(int new_dpi, const RECT& suggested) {
-  // Moved to a display of another scale: the system suggests the
-  // rectangle that keeps the window where it was at the new size.
-  const int old_dpi = dpi_;
-  dpi_ = new_dpi;
-  size_ = {suggested.right - suggested.left, suggested.bottom - suggested.top};
-  ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  if (dpi_ != old_dpi) OnDpiChanged(old_dpi);
-}
-
 void FormWindow::OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam) {
   // Only top-level windows hear of these from the system; the common
   // controls and the units that resolved a system colour must be told.
@@ -577,6 +612,7 @@ void FormWindow::OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lpar
 void FormWindow::OnDestroy() {
   DestroyUnits();
   tooltip_.reset();  // gone already when the system destroyed it as an owned window
+  tooltip_font_.reset();
 }
 
 }  // namespace qingwu::platform

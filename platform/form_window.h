@@ -98,7 +98,8 @@ class FormWindow : public Unit {
   void OnPrintClient(HDC dc, LPARAM flags);
   void OnGetMinMaxInfo(MINMAXINFO* info) const;
   void OnPaint();
-  void OnDpiChangedMessage(int new_dpi, const RECT& suggested);
+  // WM_GETDPISCALEDSIZE: the outer size at `dpi`.
+  void OnGetDpiScaledSize(int dpi, SIZE* size) const { *size = OuterSize(dpi); }
   // True when the focus was given back (the message is answered).
   bool OnActivate(WORD state, bool minimised);
   void OnSize(WPARAM kind);
@@ -108,9 +109,9 @@ class FormWindow : public Unit {
   void OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam);
   void OnDestroy();
   void PaintClientBackground(HDC dc) const;
-  // The outer size for the window's DPI: the definition's client area
-  // scaled, in the frame the system draws at that DPI.
-  SIZE OuterSize(DWORD style, DWORD ex_style) const;
+  // The outer size at `dpi`: the definition's client area scaled, in the
+  // frame the system draws at that DPI.
+  SIZE OuterSize(int dpi) const;
   // Where the window of size_ starts, by its start position.
   POINT Origin() const;
   // Load's steps after the window itself.
@@ -121,7 +122,10 @@ class FormWindow : public Unit {
   void Show();
   void TellUnitsShown();  // OnWindowShown, last entry first
   void SetIcons();
-  void OnDpiChanged(int old_dpi) override;
+  // WM_DPICHANGED: everything that depends on the scale, at the place the
+  // system suggests.
+  void Rescale(int dpi, const RECT& suggested);
+  void ScaleTooltip();
   void DestroyUnits();
   bool MoveFocusByTab(bool backwards);
   bool StepPage(int step);
@@ -134,14 +138,16 @@ class FormWindow : public Unit {
   std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;
-  UniqueBrush background_;  // only when the colour is not the system's
+  UniqueBrush background_;   // only when the colour is not the system's
+  UniqueFont tooltip_font_;  // outlives the tooltip
   class Tooltip;
   std::unique_ptr<Tooltip> tooltip_;
   HWND focus_to_restore_ = nullptr;
   HFONT font_ = nullptr;                // set by WM_SETFONT: not owned
   std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI
   int dpi_ = 96;
-  SIZE size_{};  // the outer size the window keeps, for its DPI
+  DWORD style_ = 0, ex_style_ = 0;  // as created
+  SIZE size_{};                     // the outer size the window keeps, for its DPI
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
   bool in_paint_ = false;  // inside WM_PAINT's BeginPaint

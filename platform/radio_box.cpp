@@ -9,6 +9,8 @@
 #include "platform/button.h"
 #include "platform/form_window.h"
 #include "bench/phase_times.h"
+#include "model/geometry.h"
+#include "model/line_breaks.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -56,78 +58,168 @@ void RadioBoxUnit::SetChecked(bool checked) {
   ::SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool RadioBoxUnit::DrawThemed(const NMCUSTOMDRAW& draw) {
-  // Visual styles draw a radio button's caption in the theme's colour and
-  // ignore the one the parent answers. A box with a colour of its own draws
-  // itself the themed way, with its colour; without a theme the system's
-  // plain drawing takes the parent's colours.
-  if (settings_.text_colour == 0x000000 || !::IsAppThemed()) return false;
-  const HTHEME theme = ::GetWindowTheme(draw.hdr.hwndFrom);
-  if (theme == nullptr) return false;
+namespace {
 
-  const HDC dc = draw.hdc;
-  const RECT client = draw.rc;
-  const bool on = checked();
-  const UINT item = draw.uItemState;
-  int state = on ? RBS_CHECKEDNORMAL : RBS_UNCHECKEDNORMAL;
-  if (item & CDIS_DISABLED) {
-    state = on ? RBS_CHECKEDDISABLED : RBS_UNCHECKEDDISABLED;
-  } else if (item & CDIS_SELECTED) {
-    state = on ? RBS_CHECKEDPRESSED : RBS_UNCHECKEDPRESSED;
-  } else if (item & CDIS_HOT) {
-    state = on ? RBS_CHECKEDHOT : RBS_UNCHECKEDHOT;
+// Between the circle and the caption, in 96-DPI pixels.
+constexpr int kCaptionGap = 3;
+
+// The circle's state in the theme's numbering.
+int ThemeState(bool on, UINT item) {
+  if (item & CDIS_DISABLED) return on ? RBS_CHECKEDDISABLED : RBS_UNCHECKEDDISABLED;
+  if (item & CDIS_SELECTED) return on ? RBS_CHECKEDPRESSED : RBS_UNCHECKEDPRESSED;
+  if (item & CDIS_HOT) return on ? RBS_CHECKEDHOT : RBS_UNCHECKEDHOT;
+  return on ? RBS_CHECKEDNORMAL : RBS_UNCHECKEDNORMAL;
+}
+
+// How wide one line of text is drawn in the DC's font, its last glyph's
+// overhang past its advance included.
+int InkWidth(HDC dc, std::wstring_view line) {
+  if (line.empty()) return 0;
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, line.data(), static_cast<int>(line.size()), &size);
+  ABC abc{};
+  if (::GetCharABCWidthsW(dc, line.back(), line.back(), &abc) && abc.abcC < 0) size.cx -= abc.abcC;
+  return size.cx;
+}
+
+}  // namespace
+
+SIZE RadioBoxUnit::CircleSize(HDC dc) const {
+  SIZE glyph{ToDevice(13, form().dpi()), ToDevice(13, form().dpi())};
+  if (const HTHEME theme = Theme()) {
+    ::GetThemePartSize(theme, dc, BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
   }
+  return glyph;
+}
 
-  ::FillRect(dc, &client, background_.get());
-  SIZE glyph{13, 13};
-  ::GetThemePartSize(theme, dc, BP_RADIOBUTTON, state, nullptr, TS_DRAW, &glyph);
-  const bool text_on_left = IsTrue(settings_.text_on_left);
-  RECT circle{client.left, client.top + (client.bottom - client.top - glyph.cy) / 2, client.left + glyph.cx,
-              0};
-  if (text_on_left) circle.left = client.right - glyph.cx;
-  circle.right = circle.left + glyph.cx;
-  circle.bottom = circle.top + glyph.cy;
-  ::DrawThemeBackground(theme, dc, BP_RADIOBUTTON, state, &circle, nullptr);
+HTHEME RadioBoxUnit::Theme() const {
+  return ::IsAppThemed() ? ::GetWindowTheme(hwnd()) : nullptr;
+}
 
-  // The caption beside the circle, wrapped, aligned as the settings say.
-  constexpr int kGap = 3;  // between the circle and the caption
-  RECT area = client;
-  if (text_on_left) {
-    area.right = circle.left - kGap;
+RadioBoxUnit::CaptionLayout RadioBoxUnit::LayOutCaption(HDC dc) const {
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  const SIZE glyph = CircleSize(dc);
+  CaptionLayout layout;
+  layout.circle = {client.left, client.top + (client.bottom - client.top - glyph.cy) / 2, 0, 0};
+  if (IsTrue(settings_.text_on_left)) layout.circle.left = client.right - glyph.cx;
+  layout.circle.right = layout.circle.left + glyph.cx;
+  layout.circle.bottom = layout.circle.top + glyph.cy;
+
+  // The caption has the rest of the box but for a pixel on the right and at
+  // the bottom, so that no glyph touches the box's edges.
+  const int gap = ToDevice(kCaptionGap, form().dpi());
+  RECT room{client.left, client.top, client.right - 1, client.bottom - 1};
+  if (IsTrue(settings_.text_on_left)) {
+    room.right = layout.circle.left - gap;
   } else {
-    area.left = circle.right + kGap;
+    room.left = layout.circle.right + gap;
   }
-  static constexpr UINT kHorizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
-  const UINT format = DT_WORDBREAK | kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)];
-  const std::wstring caption = Widen(settings_.caption);
-  SelectObjectScope font(dc, font_.get());
-  RECT extent{};
-  ::GetThemeTextExtent(theme, dc, BP_RADIOBUTTON, state, caption.c_str(), -1, format, &area, &extent);
-  const int text_height = std::min<int>(extent.bottom - extent.top, area.bottom - area.top);
-  switch (std::clamp(settings_.vertical_alignment, 0, 2)) {
-    case 0: area.bottom = area.top + text_height; break;
-    case 1:
-      area.top += (area.bottom - area.top - text_height) / 2;
-      area.bottom = area.top + text_height;
-      break;
-    default: area.top = area.bottom - text_height; break;
-  }
-  DTTOPTS options{sizeof options};
-  options.dwFlags = DTT_TEXTCOLOR;
-  options.crText = (item & CDIS_DISABLED) ? ::GetSysColor(COLOR_GRAYTEXT)
-                                          : SchemeText(settings_.text_colour, settings_.background_colour);
-  ::DrawThemeTextEx(theme, dc, BP_RADIOBUTTON, state, caption.c_str(), -1, format, &area, &options);
 
-  // The focus as the system draws it: around the caption, unless the
-  // keyboard cues are hidden.
-  const bool cues_hidden = ::SendMessageW(draw.hdr.hwndFrom, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
-  if ((item & CDIS_FOCUS) && !cues_hidden) {
-    RECT focus{area.left - 1, area.top - 1,
-               std::min(area.left + (extent.right - extent.left) + 1, client.right), area.bottom + 1};
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    ::SetBkColor(dc, RGB(255, 255, 255));
-    ::DrawFocusRect(dc, &focus);
+  const SelectObjectScope font(dc, font_.get());
+  const std::wstring caption = Widen(settings_.caption);
+  int widest = 0;
+  for (const LineSpan& span : BreakLines(caption, room.right - room.left,
+                                         [dc](std::wstring_view line) { return InkWidth(dc, line); })) {
+    const std::wstring_view line = std::wstring_view(caption).substr(span.begin, span.end - span.begin);
+    widest = std::max(widest, InkWidth(dc, line));
+    if (!layout.text.empty()) layout.text += L"\r\n";
+    layout.text += line;
+    ++layout.lines;
   }
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const int height = std::min<int>(layout.lines * metrics.tmHeight, room.bottom - room.top);
+  layout.text_area = room;
+  switch (std::clamp(settings_.vertical_alignment, 0, 2)) {
+    case 0: layout.text_area.bottom = room.top + height; break;
+    case 1:
+      layout.text_area.top += (room.bottom - room.top - height) / 2;
+      layout.text_area.bottom = layout.text_area.top + height;
+      break;
+    default: layout.text_area.top = room.bottom - height; break;
+  }
+  layout.text_width = widest;
+  return layout;
+}
+
+RadioBoxUnit::CaptionLayout RadioBoxUnit::LayOutCaption() const {
+  const WindowDc dc(hwnd());
+  return LayOutCaption(dc.get());
+}
+
+const RadioBoxUnit::CaptionLayout& RadioBoxUnit::CachedLayout(HDC dc) {
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  const LayoutKey key{client.right, client.bottom, font_.get(), Theme() != nullptr};
+  if (!(layout_key_ == key)) {
+    layout_ = LayOutCaption(dc);
+    layout_key_ = key;
+  }
+  return layout_;
+}
+
+void RadioBoxUnit::DrawCircle(HDC dc, const RECT& circle, UINT item) const {
+  const bool on = checked();
+  if (const HTHEME theme = Theme()) {
+    ::DrawThemeBackground(theme, dc, BP_RADIOBUTTON, ThemeState(on, item), &circle, nullptr);
+    return;
+  }
+  UINT state = DFCS_BUTTONRADIO;
+  if (on) state |= DFCS_CHECKED;
+  if (item & CDIS_SELECTED) state |= DFCS_PUSHED;
+  if (item & CDIS_DISABLED) state |= DFCS_INACTIVE;
+  RECT r = circle;
+  ::DrawFrameControl(dc, &r, DFC_BUTTON, state);
+}
+
+void RadioBoxUnit::DrawCaption(HDC dc, const CaptionLayout& layout, UINT item) const {
+  static constexpr UINT kHorizontal[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  const UINT format = DT_NOCLIP | kHorizontal[std::clamp(settings_.horizontal_alignment, 0, 2)];
+  const COLORREF colour = (item & CDIS_DISABLED)
+                              ? ::GetSysColor(COLOR_GRAYTEXT)
+                              : SchemeText(settings_.text_colour, settings_.background_colour);
+  const SelectObjectScope font(dc, font_.get());
+  RECT area = layout.text_area;
+  if (const HTHEME theme = Theme()) {
+    // Visual styles draw a radio button's caption in the theme's colour;
+    // this one is drawn in the box's own.
+    DTTOPTS options{sizeof options};
+    options.dwFlags = DTT_TEXTCOLOR;
+    options.crText = colour;
+    ::DrawThemeTextEx(theme, dc, BP_RADIOBUTTON, ThemeState(checked(), item), layout.text.c_str(), -1, format,
+                      &area, &options);
+    return;
+  }
+  ::SetTextColor(dc, colour);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::DrawTextW(dc, layout.text.c_str(), -1, &area, format);
+}
+
+// The focus as the system draws it: around the caption, unless the keyboard
+// cues are hidden.
+void RadioBoxUnit::DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) const {
+  const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+  if (!(item & CDIS_FOCUS) || cues_hidden) return;
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  const RECT& area = layout.text_area;
+  RECT focus{area.left - 1, area.top - 1, std::min<LONG>(area.left + layout.text_width + 1, client.right),
+             std::min<LONG>(area.bottom + 1, client.bottom)};
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::SetBkColor(dc, RGB(255, 255, 255));
+  ::DrawFocusRect(dc, &focus);
+}
+
+bool RadioBoxUnit::Draw(const NMCUSTOMDRAW& draw) {
+  // A push-like box keeps the system's drawing.
+  if (IsTrue(settings_.push_like)) return false;
+  const HDC dc = draw.hdc;
+  const CaptionLayout& layout = CachedLayout(dc);
+  ::FillRect(dc, &draw.rc, background_.get());
+  DrawCircle(dc, layout.circle, draw.uItemState);
+  DrawCaption(dc, layout, draw.uItemState);
+  DrawFocus(dc, layout, draw.uItemState);
   return true;
 }
 
@@ -136,7 +228,7 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
     case WM_NOTIFY: {
       const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(lparam);
       if (draw.hdr.code != NM_CUSTOMDRAW) return false;
-      if (draw.dwDrawStage == CDDS_PREPAINT && DrawThemed(draw)) {
+      if (draw.dwDrawStage == CDDS_PREPAINT && Draw(draw)) {
         *result = CDRF_SKIPDEFAULT;
       } else {
         *result = CDRF_DODEFAULT;

@@ -1,6 +1,13 @@
 // The radio box kind (单选框): a system automatic radio button.
 #pragma once
 
+// clang-format off
+#include <windows.h>
+#include <uxtheme.h>
+// clang-format on
+
+#include <string>
+
 #include "platform/gdi_helpers.h"
 #include "platform/unit.h"
 
@@ -18,6 +25,17 @@ class RadioBoxUnit : public Unit {
   bool checked() const;
   void SetChecked(bool checked);
 
+  // Where the box draws its circle and its caption, in client pixels: the
+  // caption broken into lines (CR LF between them) that fit the box.
+  struct CaptionLayout {
+    RECT circle{};
+    RECT text_area{};    // the lines' block, as wide as the room it has
+    int text_width = 0;  // of the widest line
+    int lines = 0;
+    std::wstring text;
+  };
+  CaptionLayout LayOutCaption() const;
+
  protected:
   PropertyValue ReadOwn(PropertyIndex property) override;
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
@@ -27,14 +45,32 @@ class RadioBoxUnit : public Unit {
   void MoveByArrow(bool forward);
   // The brush of the background colour; again after a system colour change.
   void ResolveColours();
-  // Custom draw of a box with a colour of its own while a theme is active;
-  // false leaves the drawing to the system.
-  bool DrawThemed(const NMCUSTOMDRAW& draw);
+  // The box drawn by itself (custom draw), so that the caption's lines are
+  // broken as LayOutCaption says on every system; false leaves the drawing
+  // to the system.
+  bool Draw(const NMCUSTOMDRAW& draw);
+  void DrawCircle(HDC dc, const RECT& circle, UINT item) const;
+  void DrawCaption(HDC dc, const CaptionLayout& layout, UINT item) const;
+  void DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) const;
+  HTHEME Theme() const;
+  SIZE CircleSize(HDC dc) const;
+  CaptionLayout LayOutCaption(HDC dc) const;
+  // The layout for the box's size, font and theme as they are; made again
+  // when one of them changes.
+  const CaptionLayout& CachedLayout(HDC dc);
+  struct LayoutKey {
+    LONG width = -1, height = -1;
+    HFONT font = nullptr;
+    bool themed = false;
+    friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+  };
 
   const RadioBoxSettings& settings_;
   UnitFont font_;
   UniqueBrush background_;
   bool focus_arriving_ = false;
+  CaptionLayout layout_;
+  LayoutKey layout_key_;
 };
 
 }  // namespace qingwu::platform

@@ -8,6 +8,7 @@ namespace {
 WindowLongCall g_set_window_long = &::SetWindowLongPtrW;
 ShellOpen g_shell_open = nullptr;
 IAccPropServices* g_acc_prop_services = nullptr;
+const DpiCalls* g_dpi_calls = nullptr;
 LiveHandles g_live;
 
 }  // namespace
@@ -31,6 +32,13 @@ void SetAccPropServices(IAccPropServices* services) {
 }
 IAccPropServices* ReplacedAccPropServices() {
   return g_acc_prop_services;
+}
+
+void UseDpiCalls(const DpiCalls* calls) {
+  g_dpi_calls = calls;
+}
+const DpiCalls* ReplacedDpiCalls() {
+  return g_dpi_calls;
 }
 
 void CountGdi(int delta) {

@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include "platform/dpi_calls.h"
+
 namespace qingwu::platform::seams {
 
 struct LiveHandles {
@@ -43,6 +45,13 @@ LiveHandles CountLiveHandles();
 void SetAccPropServices(IAccPropServices* services);
 IAccPropServices* ReplacedAccPropServices();  // null: none
 
+// The DPI calls the platform makes from now on, in place of the system's
+// own (null: the system's again). `calls` must outlive its use. Declaring
+// the awareness again (DeclareDpiAwareness) makes the platform take the
+// path those calls offer.
+void UseDpiCalls(const DpiCalls* calls);
+const DpiCalls* ReplacedDpiCalls();  // null: none
+
 #else
 
 inline LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
@@ -55,6 +64,9 @@ inline void CountGdi(int) {}
 inline void CountUser(int) {}
 inline void CountDeadFree() {}
 inline IAccPropServices* ReplacedAccPropServices() {
+  return nullptr;
+}
+inline const DpiCalls* ReplacedDpiCalls() {
   return nullptr;
 }
 

@@ -122,9 +122,72 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
 }
 
 bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  switch (message) {
+    case WM_PRINTCLIENT:
+      if (lparam == PRF_CLIENT && PrintFromDrawing(reinterpret_cast<HDC>(wparam))) {
+        *result = 0;
+        return true;
+      }
+      break;
+    case WM_PAINT: {
+      // Drawn afresh, into the bitmap its page units then copy from.
+      drawing_valid_ = false;
+      PaintScope paint(hwnd());
+      if (!PrintFromDrawing(paint.dc())) {
+        CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
+      }
+      *result = 0;
+      return true;
+    }
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // What the control shows may change: its last drawing no longer stands.
+      drawing_valid_ = false;
+      break;
+    case WM_NCDESTROY:
+      if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
+      drawing_.reset();
+      drawing_dc_.reset();
+      break;
+    default: break;
+  }
   // The units on the pages are children of the tab control; their colour
   // requests and notifications go back to them.
   return form().ReflectToUnit(message, wparam, lparam, result);
+}
+
+bool TabUnit::PrintFromDrawing(HDC dc) {
+  // Every themed radio box asks for the page behind it each time it paints,
+  // and the control would draw all of itself for each: most of the cost of
+  // a page's paint under Wine. It draws once into a bitmap instead, which
+  // stands until the control paints again. A pending update means its look
+  // is changing: the control draws itself for the request then.
+  if (::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  if (!drawing_valid_) {
+    const SIZE size{client.right, client.bottom};
+    if (!drawing_ || size.cx != drawing_size_.cx || size.cy != drawing_size_.cy) {
+      if (!drawing_dc_) drawing_dc_.reset(::CreateCompatibleDC(dc));
+      UniqueBitmap bitmap(::CreateCompatibleBitmap(dc, size.cx, size.cy));
+      if (!drawing_dc_ || !bitmap) return false;
+      const HGDIOBJ old = ::SelectObject(drawing_dc_.get(), bitmap.get());
+      if (!drawing_) drawing_old_ = old;
+      drawing_ = std::move(bitmap);
+      drawing_size_ = size;
+    }
+    CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawing_dc_.get()), PRF_CLIENT);
+    drawing_valid_ = true;
+  }
+  // The request's clip box is in the control's client coordinates.
+  RECT box;
+  if (::GetClipBox(dc, &box) == ERROR) box = client;
+  ::BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, drawing_dc_.get(), box.left,
+           box.top, SRCCOPY);
+  return true;
 }
 
 PropertyValue TabUnit::ReadOwn(PropertyIndex property) {

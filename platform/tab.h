@@ -43,9 +43,20 @@ class TabUnit : public Unit {
   // Calls fn(unit, page) for each unit in the child list, in list order.
   void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);
   void ScalePadding();
+  // Answers a page unit's request for the background behind it (the
+  // PRF_CLIENT print that DrawThemeParentBackground sends) from the last
+  // drawing of the control; false when that drawing may be out of date.
+  bool PrintFromDrawing(HDC dc);
 
   const TabSettings& settings_;
   UnitFont font_;
+  // The control's client area as it last drew itself, for its page units'
+  // backgrounds; drawn again whenever the control paints.
+  UniqueMemoryDc drawing_dc_;
+  UniqueBitmap drawing_;
+  HGDIOBJ drawing_old_ = nullptr;  // the memory DC's own bitmap
+  SIZE drawing_size_{};
+  bool drawing_valid_ = false;
 };
 
 }  // namespace qingwu::platform

@@ -120,23 +120,46 @@ void TransLabelUnit::DrawOverBackground(const RECT& area) {
   RECT client;
   ::GetClientRect(label, &client);
   const WindowDc dc(label);
-  if (!buffer_dc_ || buffer_size_.cx != client.right || buffer_size_.cy != client.bottom) {
-    // Kept for the label's life: every price click repaints it.
-    buffer_dc_.reset(::CreateCompatibleDC(dc.get()));
-    buffer_.reset(::CreateCompatibleBitmap(dc.get(), client.right, client.bottom));
-    ::SelectObject(buffer_dc_.get(), buffer_.get());  // stays selected until the DC goes
-    buffer_size_ = {client.right, client.bottom};
-  }
-  const HDC memory = buffer_dc_.get();
-  ::SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
-  form().PaintBackground(memory, area);
-  ::SetViewportOrgEx(memory, 0, 0, nullptr);
-  DrawCaption(memory, client);
-  ::BitBlt(dc.get(), 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  const Rendering& rendering = RenderingFor(dc.get(), area, client);
+  ::BitBlt(dc.get(), 0, 0, client.right, client.bottom, rendering.dc.get(), 0, 0, SRCCOPY);
   // Not validated: nothing but the system invalidates the label, and then
   // the window beneath it too, whose paint restores the background before
   // the label's. Under Wine validating is a server round trip: nearly half
   // of what the label adds to a price click.
+}
+
+const TransLabelUnit::Rendering& TransLabelUnit::RenderingFor(HDC dc, const RECT& area, const RECT& client) {
+  const Colour background = form().background_setting();
+  Drawn now{Caption(),
+            word_wrap_,
+            {client.right, client.bottom},
+            font_.get(),
+            SchemeText(settings_.text_colour, background),
+            SchemeBackground(background)};
+  ++uses_;
+  for (Rendering& rendering : renderings_) {
+    if (rendering.dc && rendering.drawn.Matches(now)) {
+      rendering.last_use = uses_;
+      return rendering;
+    }
+  }
+  // Drawing the text is most of a repaint's cost (Chinese glyphs through
+  // the UI font's font link under Wine 10): the older rendering makes room.
+  Rendering& rendering = renderings_[renderings_[0].last_use <= renderings_[1].last_use ? 0 : 1];
+  if (!rendering.dc || rendering.drawn.size.cx != now.size.cx || rendering.drawn.size.cy != now.size.cy) {
+    rendering.dc.reset();
+    rendering.bitmap.reset(::CreateCompatibleBitmap(dc, client.right, client.bottom));
+    rendering.dc.reset(::CreateCompatibleDC(dc));
+    ::SelectObject(rendering.dc.get(), rendering.bitmap.get());  // stays selected until the DC goes
+  }
+  const HDC memory = rendering.dc.get();
+  ::SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
+  form().PaintBackground(memory, area);
+  ::SetViewportOrgEx(memory, 0, 0, nullptr);
+  DrawCaption(memory, client);
+  rendering.drawn = std::move(now);
+  rendering.last_use = uses_;
+  return rendering;
 }
 
 void TransLabelUnit::RepaintAfterChange() {

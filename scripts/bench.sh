@@ -39,20 +39,12 @@ while (($#)); do
 done
 
 log() { printf 'bench: %s\n' "$*" >&2; }
-die() { printf 'bench: %s\n' "$*" >&2; exit 1; }
-
-for tool in cmake i686-w64-mingw32-strip wine Xvfb convert; do
-  command -v "$tool" >/dev/null 2>&1 || die "$tool is missing: run scripts/install-packages.sh"
-done
-
-# ---------------------------------------------------------------- build
+die() { log "$*"; exit 1; }
 
 cd "$ROOT"
-"$ROOT/scripts/build-deps.sh"
-if [[ ! -f build/win32/CMakeCache.txt ]]; then
-  log "configuring the win32 tree"
-  cmake --preset win32 >/dev/null
-fi
+bash scripts/install-packages.sh
+bash scripts/build-deps.sh
+[[ -f build/win32/CMakeCache.txt ]] || cmake --preset win32 >/dev/null
 log "building the win32 tree"
 cmake --build --preset win32 -j "$(nproc)" --target qingwu handmade bare bench_driver >/dev/null
 
@@ -66,23 +58,17 @@ fi
 RUN=build/bench/run
 rm -rf "$RUN" build/bench/shots
 mkdir -p "$RUN/phases" build/bench/shots
-i686-w64-mingw32-strip -o "$RUN/qingwu.exe" build/win32/qingwu.exe
-i686-w64-mingw32-strip -o "$RUN/handmade.exe" build/win32/bench/handmade.exe
-i686-w64-mingw32-strip -o "$RUN/bare.exe" build/win32/bench/bare.exe
+for exe in qingwu bench/handmade bench/bare; do i686-w64-mingw32-strip -o "$RUN/${exe#bench/}.exe" "build/win32/$exe.exe"; done
 cp build/win32/bench/bench_driver.exe "$RUN/"
 if ((PHASE_RUNS > 0)); then
-  i686-w64-mingw32-strip -o "$RUN/phases/qingwu.exe" "$PHASES/qingwu.exe"
-  i686-w64-mingw32-strip -o "$RUN/phases/handmade.exe" "$PHASES/bench/handmade.exe"
+  for exe in qingwu bench/handmade; do i686-w64-mingw32-strip -o "$RUN/phases/${exe#bench/}.exe" "$PHASES/$exe.exe"; done
 fi
 
-# ---------------------------------------------------------------- measure
-
-# shellcheck source=scripts/wine-env.sh
-source "$ROOT/scripts/wine-env.sh"
+source scripts/wine-env.sh
 QINGWU_HEADLESS=1 QINGWU_SCREEN=$(qingwu_scaled_size "$DPI") qingwu_start_display
 log "making a fresh prefix in build/bench-prefix"
 qingwu_make_prefix "$ROOT/build/bench-prefix"
-qingwu_dpi "$WINEPREFIX" "$DPI"
+qingwu_dpi "$DPI"
 qingwu_locale zh
 
 winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
@@ -115,6 +101,4 @@ if ((PHASE_RUNS > 0)); then
 fi
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a build/bench/results.txt
 
-if ((REPRO)); then
-  "$ROOT/scripts/repro-check.sh"
-fi
+((REPRO == 0)) || bash scripts/repro-check.sh

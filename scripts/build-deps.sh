@@ -1,194 +1,108 @@
 #!/usr/bin/env bash
-# Builds the Windows (i686, static) dependencies once into build/deps/i686:
-# libjpeg-turbo and libpng from Debian's source packages with Debian's patches,
-# and GoogleTest from /usr/src/googletest. Stamp files make a second run a
-# no-op; changing this script or the toolchain file rebuilds everything. The
-# program's own build and its import check prove that the libraries link.
+# Builds the Windows (i686, static) libraries once into build/deps/i686:
+# libjpeg-turbo and libpng from Debian's source packages (with Debian's
+# patches), GoogleTest from /usr/src/googletest. Each source is the newest
+# revision that the mirror serves whole, this release's first, else the other
+# stable release's (a mirror may lack a revision's .dsc); what was taken is
+# printed and kept in build/deps/i686/sources.txt. A second run with the same
+# script, toolchain file and compiler does nothing.
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+deps=$root/build/deps
+prefix=$deps/i686
+toolchain=$root/cmake/mingw-i686.cmake
+log() { printf 'build-deps: %s\n' "$*" >&2; }
+die() { log "$*"; exit 1; }
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-DEPS="$ROOT/build/deps"
-TOOLCHAIN="$ROOT/cmake/mingw-i686.cmake"
-JOBS=$(nproc)
+key=$({ cat "${BASH_SOURCE[0]}" "$toolchain"; i686-w64-mingw32-g++-posix --version; } 2>&1 | sha256sum)
+[[ $(cat "$prefix/key" 2>/dev/null) == "$key" ]] && exit 0
 
-JPEG_VERSION=2.1.5
-PNG_VERSION=1.6.39
-# The newest libpng revision has been seen to 404 for its .dsc; this one was
-# complete on the mirrors.
-PNG_PINNED=1.6.39-2+deb12u5
-
-log() { printf 'build-deps: %s\n' "$*"; }
-die() { printf 'build-deps: %s\n' "$*" >&2; exit 1; }
-
-# Anything that changes the output changes the key, and a stale cache is
-# rebuilt rather than trusted.
-KEY=$(cat "${BASH_SOURCE[0]}" "$TOOLCHAIN" | sha256sum | cut -c1-16)
-STAMPS="$DEPS/stamps"
-stamp_ok() { [[ -f $STAMPS/$1 && $(cat "$STAMPS/$1") == "$KEY" ]]; }
-stamp_set() { mkdir -p "$STAMPS"; echo "$KEY" >"$STAMPS/$1"; }
-
-PARTS=(jpeg png gtest)
-all_built() {
-  local part
-  for part in "${PARTS[@]}"; do stamp_ok "$part" || return 1; done
-}
-all_built && exit 0
-
-GENERATOR=(-G "Unix Makefiles")
-command -v ninja >/dev/null 2>&1 && GENERATOR=(-G Ninja)
-for tool in i686-w64-mingw32-gcc-posix i686-w64-mingw32-g++-posix cmake; do
-  command -v "$tool" >/dev/null 2>&1 || die "$tool is missing: run scripts/install-packages.sh"
+for tool in i686-w64-mingw32-gcc-posix i686-w64-mingw32-g++-posix cmake ninja dpkg-source; do
+  command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-packages.sh"
 done
-[[ -f /usr/i686-w64-mingw32/lib/libz.a ]] || die "mingw zlib is missing: run scripts/install-packages.sh"
-[[ -f /usr/src/googletest/CMakeLists.txt ]] || die "/usr/src/googletest is missing: run scripts/install-packages.sh"
+[[ -f /usr/i686-w64-mingw32/lib/libz.a && -f /usr/src/googletest/CMakeLists.txt ]] ||
+  die "mingw zlib or /usr/src/googletest is missing: run scripts/install-packages.sh"
+rm -rf "$prefix" "$deps/build" "$deps/src"
+mkdir -p "$deps/src"
+start=$SECONDS
 
-# ---------------------------------------------------------------- sources
+own=$(. /etc/os-release && echo "$VERSION_CODENAME")
+other=bookworm
+[[ $own == bookworm ]] && other=trixie
 
-# apt-get with a private deb-src list, lists dir and cache, so the system's
-# apt configuration and state are left alone.
-APT_DIR="$DEPS/apt"
-APT_OPTS=()
-apt_private_setup() {
-  mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial" "$APT_DIR/parts"
-  local list="$APT_DIR/deb-src.sources"
-  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
-  elif [[ -f /etc/apt/sources.list ]]; then
-    list="$APT_DIR/deb-src.list"
-    sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' /etc/apt/sources.list >"$list"
-  else
-    die "no Debian sources configured in /etc/apt"
+# apt-get or apt-cache on RELEASE's source lists alone, with private state:
+# the system's apt setup and lists stay as they are.
+apt_private() { # RELEASE apt-get|apt-cache ARGS...
+  local dir=$deps/apt/$1 release=$1 cmd=$2 list
+  shift 2
+  list=$dir/src.list
+  [[ -f /etc/apt/sources.list.d/debian.sources ]] && list=$dir/src.sources
+  local o=(-o "Dir::Etc::SourceParts=$dir/parts" -o "Dir::Etc::SourceList=$list"
+    -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache" -o "APT::Sandbox::User=$(id -un)")
+  if [[ ! -f $dir/updated ]]; then
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/parts"
+    if [[ $list == *.sources ]]; then
+      sed -E "s/^Types:.*/Types: deb-src/; s/\\b$own\\b/$release/g" /etc/apt/sources.list.d/debian.sources >"$list"
+    else
+      sed -nE "s/^deb[[:space:]]+/deb-src /; T; s/\\b$own\\b/$release/g; p" /etc/apt/sources.list >"$list"
+    fi
+    apt-get "${o[@]}" -q update >"$dir/update.log" 2>&1 || { cat "$dir/update.log" >&2; die "apt-get update failed"; }
+    touch "$dir/updated"
   fi
-  APT_OPTS=(
-    -o "Dir::Etc::SourceParts=$APT_DIR/parts"
-    -o "Dir::Etc::SourceList=$list"
-    -o "Dir::State::Lists=$APT_DIR/lists"
-    -o "Dir::Cache=$APT_DIR/cache"
-    -o "APT::Sandbox::User=$(id -un)"
-  )
-  if [[ ! -f $APT_DIR/updated ]]; then
-    log "apt-get update (private deb-src lists)"
-    apt-get "${APT_OPTS[@]}" -q update >"$APT_DIR/update.log" 2>&1 ||
-      { cat "$APT_DIR/update.log" >&2; die "apt-get update failed"; }
-    touch "$APT_DIR/updated"
-  fi
+  "$cmd" "${o[@]}" "$@"
 }
 
-# fetch_source NAME DIRGLOB SPEC... : unpacks the first SPEC that downloads
-# whole into build/deps/src and prints the unpacked folder.
-fetch_source() {
-  local name=$1 glob=$2
-  shift 2
-  local src="$DEPS/src"
-  mkdir -p "$src"
-  if [[ -f $src/$name.dir ]] && [[ -d $(cat "$src/$name.dir") ]]; then
-    cat "$src/$name.dir"
-    return 0
-  fi
-  [[ ${#APT_OPTS[@]} -gt 0 ]] || apt_private_setup >&2
-  local spec dir
-  for spec in "$@"; do
-    log "apt-get source $spec" >&2
-    # shellcheck disable=SC2086 # a glob on purpose
-    rm -rf "${src:?}"/$glob
-    if (cd "$src" && apt-get "${APT_OPTS[@]}" -q source "$spec") >>"$src/$name.log" 2>&1; then
-      dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "$glob" | head -n1)
-      if [[ -n $dir && -d $dir/debian ]]; then
-        echo "$dir" >"$src/$name.dir"
-        echo "$dir"
+# Unpacks the source of NAME as described above and prints its folder.
+fetch() {
+  local name=$1 release version dir=$deps/src/$1
+  for release in "$own" "$other"; do
+    for version in $(apt_private "$release" apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -urV); do
+      rm -rf "$dir" && mkdir -p "$dir"
+      if (cd "$dir" && apt_private "$release" apt-get -q source "$name=$version") >>"$dir.log" 2>&1; then
+        log "taken: $name $version (Debian $release)"
+        echo "$name $version $release" >>"$deps/src/sources.txt"
+        find "$dir" -mindepth 1 -maxdepth 1 -type d
         return 0
       fi
-    fi
-    log "apt-get source $spec failed (see $src/$name.log)" >&2
+      log "$name $version (Debian $release) does not download whole; trying the next"
+    done
   done
-  return 1
+  die "no source of $name downloads whole (see $dir.log)"
 }
 
-# Timestamps that leak into the libraries (libjpeg-turbo's BUILD string) come
-# from the package's changelog instead of today.
-changelog_epoch() {
-  dpkg-parsechangelog -l "$1/debian/changelog" -S Timestamp 2>/dev/null || echo 0
-}
-
-# ---------------------------------------------------------------- builds
-
-# cmake_build NAME SOURCE BUILD PREFIX ARGS...
+# cmake_build NAME SOURCE ARGS...: configure, build and install into the prefix.
 cmake_build() {
-  local name=$1 src=$2 build=$3 prefix=$4
-  shift 4
-  rm -rf "$build"
-  mkdir -p "$(dirname "$build")"
-  cmake -S "$src" -B "$build" "${GENERATOR[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DQINGWU_DEPS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
-    "$@" >"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; die "$name: configure failed"; }
-  cmake --build "$build" -j "$JOBS" >>"$build.log" 2>&1 ||
-    { tail -n 40 "$build.log" >&2; die "$name: build failed"; }
-  cmake --install "$build" >>"$build.log" 2>&1 ||
-    { tail -n 40 "$build.log" >&2; die "$name: install failed"; }
+  local name=$1 src=$2 build=$deps/build/$1
+  shift 2
+  mkdir -p "$deps/build"
+  log "building $name"
+  { cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQINGWU_DEPS_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    cmake --build "$build" && cmake --install "$build"; } >"$build.log" 2>&1 ||
+    { tail -n 40 "$build.log" >&2; die "$name failed (see $build.log)"; }
 }
+
+# Timestamps that leak into a library (libjpeg-turbo's BUILD string) come
+# from its changelog instead of today.
+epoch() { dpkg-parsechangelog -l "$1/debian/changelog" -S Timestamp; }
 
 # The program links only the decoders: built for size, one section per
-# function, so that the linker can drop everything it does not call; C code
-# needs no unwind tables; and the few messages they format use the system
-# C runtime's printf rather than linking mingw's own copy of it.
-SIZE_FLAGS="-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0"
+# function so that the linker drops what it does not call, no unwind tables
+# for C, and the system C runtime's printf rather than mingw's own copy.
+size="${CFLAGS:-} -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0"
+src=$(fetch libjpeg-turbo)
+CFLAGS=$size SOURCE_DATE_EPOCH=$(epoch "$src") cmake_build libjpeg-turbo "$src" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+  -DBUILD="$(date -u -d "@$(epoch "$src")" +%Y%m%d)"
+src=$(fetch libpng1.6)
+CFLAGS=$size SOURCE_DATE_EPOCH=$(epoch "$src") cmake_build libpng "$src" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
+  -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON
+# the copy outside the tree gets a prefix map of its own, for stable __FILE__s
+map=-ffile-prefix-map=/usr/src/googletest=googletest
+CFLAGS="${CFLAGS:-} $map" CXXFLAGS="${CXXFLAGS:-} $map" \
+  cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
-build_jpeg() { # BUILDROOT PREFIX
-  local src epoch
-  src=$(fetch_source libjpeg-turbo "libjpeg-turbo-*" libjpeg-turbo) || die "cannot fetch libjpeg-turbo"
-  [[ $(basename "$src") == libjpeg-turbo-$JPEG_VERSION ]] || die "expected libjpeg-turbo $JPEG_VERSION, got $src"
-  epoch=$(changelog_epoch "$src")
-  CFLAGS="${CFLAGS:-} $SIZE_FLAGS" SOURCE_DATE_EPOCH=$epoch \
-    cmake_build libjpeg-turbo "$src" "$1/libjpeg-turbo" "$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-    -DBUILD="$(date -u -d "@$epoch" +%Y%m%d)"
-}
-
-build_png() { # BUILDROOT PREFIX
-  local src
-  src=$(fetch_source libpng "libpng1.6-*" libpng1.6 "libpng1.6=$PNG_PINNED") || die "cannot fetch libpng"
-  [[ $(basename "$src") == libpng1.6-$PNG_VERSION ]] || die "expected libpng $PNG_VERSION, got $src"
-  CFLAGS="${CFLAGS:-} $SIZE_FLAGS" SOURCE_DATE_EPOCH=$(changelog_epoch "$src") \
-    cmake_build libpng "$src" "$1/libpng" "$2" -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DPNG_BUILD_ZLIB=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON
-}
-
-build_gtest() { # BUILDROOT PREFIX
-  # the copy outside the tree gets its own prefix map, for stable __FILE__s
-  # (through the environment, so the toolchain's own flags still apply)
-  CFLAGS="${CFLAGS:-} -ffile-prefix-map=/usr/src/googletest=googletest" \
-    CXXFLAGS="${CXXFLAGS:-} -ffile-prefix-map=/usr/src/googletest=googletest" \
-    cmake_build googletest /usr/src/googletest "$1/googletest" "$2" \
-    -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-}
-
-# ---------------------------------------------------------------- main
-
-PREFIX="$DEPS/i686"
-BUILDROOT="$DEPS/build"
-
-# A stamp from another key means the build cache is stale as a whole (the
-# downloaded sources are kept).
-for f in "$STAMPS"/*; do
-  if [[ -f $f && $(cat "$f") != "$KEY" ]]; then
-    log "script or toolchain changed: rebuilding"
-    rm -rf "$PREFIX" "$BUILDROOT" "$STAMPS"
-    break
-  fi
-done
-
-start=$SECONDS
-for part in "${PARTS[@]}"; do
-  if ! stamp_ok "$part"; then
-    t=$SECONDS
-    log "building $part"
-    "build_$part" "$BUILDROOT" "$PREFIX"
-    stamp_set "$part"
-    log "built $part in $((SECONDS - t)) s"
-  fi
-done
-log "dependencies ready in $PREFIX ($((SECONDS - start)) s)"
+cp "$deps/src/sources.txt" "$prefix/sources.txt"
+echo "$key" >"$prefix/key"
+log "libraries ready in $prefix ($((SECONDS - start)) s)"

@@ -11,11 +11,10 @@ build="$root/build/fuzz"
 corpus="$build/corpus"
 artifacts="$build/artifacts"
 
-generator=()
-if command -v ninja >/dev/null; then generator=(-G Ninja); fi
-
-CC=clang-14 CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" \
-  "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# the release's sanitizer clang (install-packages.sh): 14 on Debian 12, 19 on 13
+clang=$(compgen -c clang++- | grep -xE 'clang\+\+-[0-9]+' | sort -V | tail -n1)
+[[ -n $clang ]] || { echo "fuzz: no clang++-N (run scripts/install-packages.sh)" >&2; exit 1; }
+CC=${clang/++/} CXX=$clang cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
 
 mkdir -p "$corpus" "$artifacts"

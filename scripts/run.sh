@@ -3,7 +3,8 @@
 # runs under Wine in a private prefix (build/wine-run-prefix): on a desktop
 # session in the user's display, headless in a private Xvfb, inside a Wine
 # virtual desktop so that the window has its title bar; a screenshot is
-# saved to build/run-screenshot.png. Ends when the program ends.
+# saved to build/run-screenshot.png. Ends when the program ends. The prefix's
+# UI fonts are linked to the CJK font, so the title reads under every Wine.
 # QINGWU_DPI sets the display scale of the prefix (96 = 100 %, 144 = 150 %);
 # headless, the private screen grows with it.
 set -euo pipefail
@@ -21,15 +22,14 @@ if [[ ${QINGWU_HEADLESS:-} == 1 || -z ${DISPLAY:-} ]]; then headless=1; fi
 dpi=${QINGWU_DPI:-96}
 if ((headless)); then export QINGWU_SCREEN=${QINGWU_SCREEN:-$(qingwu_scaled_size "$dpi")}; fi
 qingwu_start_display
-prefix="$root/build/wine-run-prefix"
-if [[ -f $prefix/system.reg ]]; then
-  qingwu_use_prefix "$prefix"
-  qingwu_caption_font "$prefix"
+if [[ -f build/wine-run-prefix/system.reg ]]; then
+  qingwu_use_prefix build/wine-run-prefix
+  qingwu_fonts
 else
-  qingwu_make_prefix "$prefix"
+  qingwu_make_prefix build/wine-run-prefix
 fi
-if ((headless)); then qingwu_virtual_desktop "$prefix" "$QINGWU_SCREEN"; fi
-qingwu_dpi "$prefix" "$dpi"
+if ((headless)); then qingwu_reg desktop SIZE="$QINGWU_SCREEN"; fi
+qingwu_dpi "$dpi"
 qingwu_locale zh
 
 wine build/win32/qingwu.exe &

@@ -24,6 +24,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetfmt  # noqa: E402
 
 ARGS = None
+# The Debian release whose Pillow wrote the committed pictures. Another
+# Pillow writes other bytes, and its FreeType smooths the button's text
+# otherwise (Debian 13: 33 of 1,694 pixels, by up to 66 levels; 0.3 on
+# average): elsewhere the pictures must show the same on average.
+MADE_ON = "12"
+OTHER_PILLOW_MEAN_LEVELS = 1.0
 PICTURES = ("chat_button.png", "contact_qr.jpg", "qingwu_icon.ico")
 GENERATED = PICTURES + ("icon_image.bin", "icon_group.bin")
 
@@ -44,6 +50,26 @@ def run_generator(link, out_dir):
         [sys.executable, os.path.join(ARGS.source_dir, "tools", "make_assets.py"),
          "--wechat-link", link, "--out-dir", out_dir, "--picture-box", str(ARGS.picture_box)],
         capture_output=True, text=True)
+
+
+def debian_release():
+    with open("/etc/os-release", encoding="utf-8") as f:
+        m = re.search(r'^VERSION_ID="?([0-9]+)', f.read(), re.M)
+    return m.group(1) if m else None
+
+
+def decoded(data):
+    """What a picture shows and says: each frame's mode, size and pixels, and its texts."""
+    from PIL import Image
+    image = Image.open(io.BytesIO(data))
+    frames = []
+    for size in sorted(image.info.get("sizes", [image.size])):
+        if image.format == "ICO":
+            image.size = size
+        frame = image.convert("RGBA")
+        frames.append((frame.size, frame.tobytes()))
+    texts = {k: v for k, v in image.info.items() if isinstance(v, (str, bytes)) and k != "icc_profile"}
+    return frames, texts
 
 
 def zbar(path):
@@ -284,9 +310,19 @@ class Regeneration(unittest.TestCase):
 
     def test_default_link_gives_committed_files(self):
         files = self.generate(default_link(), "default")
+        same_pillow = debian_release() == MADE_ON
         for name in PICTURES:
             with self.subTest(name):
-                self.assertEqual(files[name], read(os.path.join(ARGS.source_dir, "resources", name)))
+                committed = read(os.path.join(ARGS.source_dir, "resources", name))
+                if same_pillow:
+                    self.assertEqual(files[name], committed)
+                else:
+                    (made, made_texts), (ours, our_texts) = decoded(files[name]), decoded(committed)
+                    self.assertEqual(made_texts, our_texts)
+                    self.assertEqual([size for size, _ in made], [size for size, _ in ours])
+                    for (_, a), (_, b) in zip(made, ours):
+                        self.assertLessEqual(sum(abs(x - y) for x, y in zip(a, b)) / len(a),
+                                             OTHER_PILLOW_MEAN_LEVELS)
 
     def test_build_output_is_reproducible(self):
         if not ARGS.generated_dir:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <iterator>
 #include <mutex>
@@ -254,6 +255,15 @@ std::wstring ToWindowsPath(const std::string& path) {
   return wide;
 }
 
+// The folder in the environment variable NAME, else the one built in: the
+// test command runs two Wines at once, each writing folders of its own.
+static std::wstring FolderFromEnvironment(const char* name, const char* built_in) {
+  const char* set = std::getenv(name);
+  const std::wstring folder = ToWindowsPath(set && *set ? set : built_in);
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
 POINT CentreOf(const RECT& rect) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
@@ -273,11 +283,8 @@ std::wstring HexColour(COLORREF c) {
 // ---- screen pixels ---------------------------------------------------------------
 
 std::wstring ScreenshotFolder() {
-  static const std::wstring folder = [] {
-    std::wstring path = ToWindowsPath(QINGWU_E2E_SCREENSHOT_DIR);
-    ::CreateDirectoryW(path.c_str(), nullptr);
-    return path;
-  }();
+  static const std::wstring folder =
+      FolderFromEnvironment("QINGWU_E2E_SCREENSHOT_DIR", QINGWU_E2E_SCREENSHOT_DIR);
   return folder;
 }
 
@@ -724,9 +731,7 @@ Capture App::WindowShot() const {
 // ---- the URL log ---------------------------------------------------------------------
 
 UrlLog::UrlLog(const std::wstring& name) {
-  const std::wstring folder = ToWindowsPath(QINGWU_E2E_LOG_DIR);
-  ::CreateDirectoryW(folder.c_str(), nullptr);
-  path_ = folder + L"\\" + name + L".log";
+  path_ = FolderFromEnvironment("QINGWU_E2E_LOG_DIR", QINGWU_E2E_LOG_DIR) + L"\\" + name + L".log";
   ::DeleteFileW(path_.c_str());
 }
 

@@ -14,7 +14,7 @@
 set -euo pipefail
 depth=${1:?usage: picture_box_reads.sh DEPTH E2E_TESTS_EXE SHOT_DIR LINK}
 exe=${2:?}
-shot_dir=${3:?}
+shot_dir=${QINGWU_E2E_SCREENSHOT_DIR:-${3:?}}
 link=${4:?}
 python=${5:-}
 qr_jpeg=${6:-}

@@ -15,9 +15,11 @@ void RunOrder() {
       mapping ? static_cast<SoakOrder*>(::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SoakOrder)))
               : nullptr;
   if (order) {
+    order->heap_before = soak::CrtHeapInUse();
     const DWORD start = ::GetTickCount();
     soak::Workload(order->windows, order->price_clicks, order->page_switches, order->hover_cycles);
     order->elapsed_ms = ::GetTickCount() - start;
+    order->heap_after = soak::CrtHeapInUse();
     ::UnmapViewOfFile(order);
   }
   // Without an order the test still hears back and fails on the figures.

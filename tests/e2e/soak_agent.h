@@ -13,13 +13,15 @@
 namespace qingwu::e2e {
 
 // The order, written by the test into a named mapping; the agent writes
-// `elapsed_ms` back before it signals the done event.
+// the time and the C runtime heap before and after back before it signals
+// the done event.
 struct SoakOrder {
   soak::Windows windows;
   int price_clicks;
   int page_switches;
   int hover_cycles;
   DWORD elapsed_ms;
+  soak::HeapUse heap_before, heap_after;
 };
 
 // Posted to the main window: the agent takes it out of the queue and runs

@@ -39,22 +39,26 @@ class SoakAgent {
   SoakAgent(const SoakAgent&) = delete;
   SoakAgent& operator=(const SoakAgent&) = delete;
 
-  // Runs the work inside the program and waits for it; the agent's time.
-  DWORD Run(int price_clicks, int page_switches, int hover_cycles, DWORD timeout_ms) {
+  struct Result {
+    DWORD elapsed_ms;
+    soak::HeapUse heap_before, heap_after;
+  };
+  // Runs the work inside the program and waits for it.
+  Result Run(int price_clicks, int page_switches, int hover_cycles, DWORD timeout_ms) {
     const HANDLE mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                                 sizeof(SoakOrder), SoakOrderName(process_id_).c_str());
     const HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, SoakDoneName(process_id_).c_str());
     auto* order = static_cast<SoakOrder*>(::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(SoakOrder)));
     if (!order || !done) throw std::runtime_error("no shared order for the agent");
-    *order = {Windows(), price_clicks, page_switches, hover_cycles, 0};
+    *order = {Windows(), price_clicks, page_switches, hover_cycles, 0, {}, {}};
     ::PostMessageW(app_.main(), SoakStartMessage(), 0, 0);
     const bool finished = ::WaitForSingleObject(done, timeout_ms) == WAIT_OBJECT_0;
-    const DWORD elapsed = order->elapsed_ms;
+    const Result result{order->elapsed_ms, order->heap_before, order->heap_after};
     ::UnmapViewOfFile(order);
     ::CloseHandle(done);
     ::CloseHandle(mapping);
     if (!finished) throw std::runtime_error("the agent did not finish in time");
-    return elapsed;
+    return result;
   }
 
  private:
@@ -76,25 +80,52 @@ TEST_F(Soak, ProgramMemoryStaysFlatOverTheSoakClicks) {
   UrlLog log(CurrentTestName());
   app_.Start(log.path());
   SoakAgent agent(app_);
-  agent.Run(170, 5, 0, 60000);  // warm-up: the agent loads, the system's caches settle
-  const SIZE_T before = PagefileUsage(app_.process());
+  // Warm-up: the agent loads, the system's caches settle, and the shell
+  // starts its first URL handler (under Wine 10 that alone takes 900 KiB,
+  // once).
+  agent.Run(170, 5, 1, 60000);
 
+  // Four quarters of the clicks, each measured: the process may still grow
+  // while Wine's heaps settle, so the growth counts over the second half.
+  constexpr int kQuarters = 4, kClicks = 2500, kSwitches = 250;
   // Every link click starts the registered URL handler, a process of its
   // own; a hundred of them show the path, thousands would only time Wine.
-  constexpr int kLinkCycles = 50;
-  const DWORD elapsed = agent.Run(10000, 1000, kLinkCycles, 15 * 60 * 1000);
-  app_.Settle();
-  const SIZE_T after = PagefileUsage(app_.process());
-  const long growth = static_cast<long>(after) - static_cast<long>(before);
+  constexpr int kLinkCycles = 12;
+  SIZE_T pagefile[kQuarters + 1] = {PagefileUsage(app_.process())};
+  soak::HeapUse heap[kQuarters + 1] = {};
+  DWORD elapsed = 0;
+  for (int quarter = 0; quarter < kQuarters; ++quarter) {
+    const SoakAgent::Result result = agent.Run(kClicks, kSwitches, kLinkCycles, 5 * 60 * 1000);
+    app_.Settle();
+    pagefile[quarter + 1] = PagefileUsage(app_.process());
+    if (quarter == 0) heap[0] = result.heap_before;
+    heap[quarter + 1] = result.heap_after;
+    elapsed += result.elapsed_ms;
+    std::printf(
+        "e2e soak: quarter %d: PagefileUsage %lu -> %lu KiB (%+ld KiB), C runtime heap %ld -> %ld blocks, "
+        "%lld -> %lld bytes\n",
+        quarter + 1, static_cast<unsigned long>(pagefile[quarter] / 1024),
+        static_cast<unsigned long>(pagefile[quarter + 1] / 1024),
+        (static_cast<long>(pagefile[quarter + 1]) - static_cast<long>(pagefile[quarter])) / 1024,
+        heap[quarter].blocks, heap[quarter + 1].blocks, heap[quarter].bytes, heap[quarter + 1].bytes);
+  }
+  const long whole = static_cast<long>(pagefile[kQuarters]) - static_cast<long>(pagefile[0]);
+  const long second_half =
+      static_cast<long>(pagefile[kQuarters]) - static_cast<long>(pagefile[kQuarters / 2]);
   std::printf(
-      "e2e soak: qingwu.exe PagefileUsage %lu -> %lu KiB (%+ld KiB) over 10000 price clicks, "
-      "1000 page switches, %d link cycles per button, %lu ms in the program\n",
-      static_cast<unsigned long>(before / 1024), static_cast<unsigned long>(after / 1024), growth / 1024,
-      kLinkCycles, static_cast<unsigned long>(elapsed));
-
-  EXPECT_LT(growth, 256 * 1024);
-  EXPECT_EQ(app_.Text(app_.label()), kPriceTexts[3]) << "10000 clicks end on 单选框4";
-  EXPECT_EQ(log.WaitForLines(2 * kLinkCycles, 60000).size(), 2u * kLinkCycles);
+      "e2e soak: qingwu.exe PagefileUsage %lu -> %lu KiB (%+ld KiB; %+ld KiB over the second half) over %d "
+      "price clicks, %d page switches, %d link cycles per button, %lu ms in the program\n",
+      static_cast<unsigned long>(pagefile[0] / 1024), static_cast<unsigned long>(pagefile[kQuarters] / 1024),
+      whole / 1024, second_half / 1024, kQuarters * kClicks, kQuarters * kSwitches, kQuarters * kLinkCycles,
+      static_cast<unsigned long>(elapsed));
+  // The C runtime heap holds the program's allocations, and under Wine 10
+  // also some of Wine's own libraries': it must not grow with the clicks.
+  EXPECT_EQ(heap[kQuarters].blocks, heap[kQuarters / 2].blocks) << "the C runtime heap over the second half";
+  EXPECT_EQ(heap[kQuarters].bytes, heap[kQuarters / 2].bytes);
+  EXPECT_LT(second_half, 256 * 1024);
+  EXPECT_EQ(app_.Text(app_.label()), kPriceTexts[(kClicks - 1) % kRadioCount]) << "each quarter's last offer";
+  constexpr int kLinks = 2 * (kQuarters * kLinkCycles + 1);  // the warm-up's cycle too
+  EXPECT_EQ(log.WaitForLines(kLinks, 60000).size(), static_cast<std::size_t>(kLinks));
   EXPECT_EQ(app_.Close(), std::optional<DWORD>(0));
 }
 

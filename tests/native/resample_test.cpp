@@ -35,7 +35,7 @@ TEST(Resample, FlatColourStaysExactAndEdgesBlend) {
   ASSERT_EQ(out.pixels.size(), 3u * 3 * 4);
   for (int y = 0; y < 3; ++y) {
     EXPECT_EQ(At(out, 0, y), 0x000000u);
-    for (int shift : {0, 8, 16}) EXPECT_NEAR((At(out, 1, y) >> shift) & 0xFF, 127.5, 0.5) << "half of each";
+    EXPECT_EQ(At(out, 1, y), 0x808080u) << "half of each, rounded up";
     EXPECT_EQ(At(out, 2, y), 0xFFFFFFu);
   }
   const Picture wide = Make(4, 1, [](int x, int) { return x < 2 ? 0x000000u : 0xFFFFFFu; });
@@ -79,6 +79,30 @@ TEST(Resample, AMeanThatLandsOnTheKeyIsMovedOffIt) {
   EXPECT_NE(mean, 0x7F007Fu);
   EXPECT_EQ(At(Resample(pair, 1, 1, std::nullopt), 0, 0), 0x7F007Fu);
   EXPECT_LE(mean ^ 0x7F007Fu, 0x010000u) << "moved by one step only";
+}
+
+TEST(Resample, HalvesAreExactWhateverTheCompiler) {
+  // At 150 % a new pixel can lie exactly half on each of two old ones; a
+  // floating-point weight lands a hair either side of the half, depending
+  // on the compiler. Exactly half rounds up, and a pixel half over holes is
+  // a hole.
+  struct Case {
+    std::uint32_t left, right;
+    std::optional<std::uint32_t> key;
+    std::uint32_t middle;
+  };
+  const Case cases[] = {
+      {0x000000u, 0xFFFFFFu, std::nullopt, 0x808080u},  // 127.5 up
+      {0x0A0A0Au, 0x151515u, std::nullopt, 0x101010u},  // 15.5 up
+      {kMagenta, 0x0000FFu, kMagenta, kMagenta},
+      {0x0000FFu, kMagenta, kMagenta, kMagenta},
+  };
+  for (const Case& c : cases) {
+    const Picture out =
+        Resample(Make(2, 2, [&](int x, int) { return x == 0 ? c.left : c.right; }), 3, 3, c.key);
+    for (int y = 0; y < 3; ++y)
+      EXPECT_EQ(At(out, 1, y), c.middle) << std::hex << c.left << " " << c.right << " " << y;
+  }
 }
 
 TEST(Resample, EmptySizesGiveNothing) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/dpi.h"
 #include "platform/gdi_helpers.h"
 #include "model/geometry.h"
+#include "platform/radio_box.h"
 #include "platform/text.h"
 
 namespace qingwu::testing {
@@ -36,9 +39,18 @@ std::string InGbk(const std::wstring& text) {
 using qingwu::ScaleBetween;
 using qingwu::ToDevice;
 
-// The client area the definition's 495 x 398 outer size leaves under Wine at
-// 96 DPI: 3-pixel borders and a 22-pixel title bar.
-constexpr SIZE kClientAt96{489, 373};
+// The frame the system gives a window of these styles at `dpi`, from the
+// system itself: title bars differ between systems and versions.
+RECT SystemFrame(HWND window, int dpi) {
+  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT frame{};
+  if (adjust == nullptr) return frame;
+  adjust(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+  return frame;
+}
 
 int ScreenDpi() {
   const HDC screen = ::GetDC(nullptr);
@@ -74,6 +86,75 @@ RECT ToRect(const Box& b) {
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
          std::to_string(r.bottom) + ")";
+}
+
+SIZE Measure(HWND unit, const std::wstring& text, UINT format, int width) {
+  const HDC dc = ::GetDC(unit);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, width, 0};
+  ::DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(unit, dc);
+  return {r.right, r.bottom};
+}
+
+// One line's width and height in the unit's font as DrawText measures it,
+// with its last glyph's overhang past its advance.
+SIZE LineInk(HWND unit, const std::wstring& line) {
+  SIZE size = Measure(unit, line, DT_SINGLELINE, 0);
+  if (line.empty()) return size;
+  const HDC dc = ::GetDC(unit);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
+  ABC abc{};
+  if (::GetCharABCWidthsW(dc, line.back(), line.back(), &abc) && abc.abcC < 0) size.cx -= abc.abcC;
+  ::SelectObject(dc, old);
+  ::ReleaseDC(unit, dc);
+  return size;
+}
+
+RECT Offset(RECT r, const RECT& by) {
+  ::OffsetRect(&r, by.left, by.top);
+  return r;
+}
+
+// A radio box's caption as the box lays it out, each line measured here, in
+// the box's client coordinates.
+struct RadioCaption {
+  RECT block;           // the lines, at the place the box gives them
+  RECT room;            // right of the circle, a pixel short of the right and bottom
+  std::wstring joined;  // the lines run together
+};
+
+// Every pixel that is not `background`, right of `left`: where the caption
+// was drawn.
+RECT InkRightOf(HWND box, int left, COLORREF background) {
+  RECT client;
+  ::GetClientRect(box, &client);
+  const int w = client.right, h = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  const HDC screen = ::GetDC(nullptr);
+  const HDC memory = ::CreateCompatibleDC(screen);
+  const HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+  ::GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t back = GetRValue(background) << 16 | GetGValue(background) << 8 | GetBValue(background);
+  RECT ink{w, h, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    for (int x = left; x < w; ++x) {
+      if ((pixels[y * w + x] & 0xFFFFFF) == back) continue;
+      ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+             std::max<LONG>(ink.bottom, y + 1)};
+    }
+  }
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return ink;
 }
 
 class Scale : public LoadedWindow {
@@ -112,6 +193,28 @@ class Scale : public LoadedWindow {
     EXPECT_EQ(small.cy, platform::SystemMetricForDpi(SM_CYSMICON, at));
   }
 
+  RadioCaption MeasureRadioCaption(UnitId id) const {
+    auto* unit = static_cast<platform::RadioBoxUnit*>(form_->FindUnit(id));
+    const platform::RadioBoxUnit::CaptionLayout layout = unit->LayOutCaption();
+    const HWND box = unit->hwnd();
+    RECT client;
+    ::GetClientRect(box, &client);
+    RadioCaption caption{{}, {layout.circle.right, 0, client.right - 1, client.bottom - 1}, {}};
+    LONG width = 0, height = 0;
+    for (std::size_t begin = 0; begin <= layout.text.size();) {
+      const std::size_t end = std::min(layout.text.find(L"\r\n", begin), layout.text.size());
+      const std::wstring line = layout.text.substr(begin, end - begin);
+      const SIZE size = LineInk(box, line);
+      width = std::max(width, size.cx);
+      height += size.cy;
+      caption.joined += line;
+      begin = end + 2;
+    }
+    const RECT& area = layout.text_area;
+    caption.block = {area.left, area.top, area.left + width, area.top + height};
+    return caption;
+  }
+
   // What the system's stock GUI font is at `at`: it is made for the
   // system's DPI.
   LONG GuiFontHeightAt(int at) const {
@@ -131,12 +234,21 @@ TEST_F(Scale, WindowIsPerMonitorAwareAndSizedForTheDisplay) {
   EXPECT_EQ(awareness_of(get_context()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
 
   EXPECT_EQ(dpi(), ScreenDpi());
+  // The definition's outer size is the one at 96 DPI; the client area it
+  // leaves there is what scales, and the frame at this DPI goes around it.
+  const UnitRect& defined = MainWindowDefinition().units[0].rect;
+  const RECT frame_96 = SystemFrame(Main(), 96), frame = SystemFrame(Main(), dpi());
+  ASSERT_LT(frame_96.top, 0) << "a title bar";
+  const SIZE client_96{defined.width - (frame_96.right - frame_96.left),
+                       defined.height - (frame_96.bottom - frame_96.top)};
   RECT client;
   ::GetClientRect(Main(), &client);
-  EXPECT_NEAR(client.right, kClientAt96.cx * dpi() / 96.0, 1.0) << dpi();
-  EXPECT_NEAR(client.bottom, kClientAt96.cy * dpi() / 96.0, 1.0) << dpi();
+  EXPECT_EQ(client.right, ToDevice(client_96.cx, dpi())) << dpi();
+  EXPECT_EQ(client.bottom, ToDevice(client_96.cy, dpi())) << dpi();
   RECT outer;
   ::GetWindowRect(Main(), &outer);
+  EXPECT_EQ(outer.right - outer.left, client.right + frame.right - frame.left);
+  EXPECT_EQ(outer.bottom - outer.top, client.bottom + frame.bottom - frame.top);
   EXPECT_EQ(outer.left, (::GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2) << "centred";
   EXPECT_EQ(outer.top, (::GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
 
@@ -157,16 +269,6 @@ struct TextBlock {
   RECT room;   // what it must stay inside: the unit, less its margins
   HWND unit;   // siblings of this unit must not cover the text
 };
-
-SIZE Measure(HWND unit, const std::wstring& text, UINT format, int width) {
-  const HDC dc = ::GetDC(unit);
-  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
-  RECT r{0, 0, width, 0};
-  ::DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(unit, dc);
-  return {r.right, r.bottom};
-}
 
 // A text's width in the label's font as it is at 96 DPI.
 int WidthAt96(const std::wstring& text) {
@@ -222,16 +324,8 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
       if (entry.parent == ids::kTab) page_units.push_back(hwnd);
       switch (entry.kind()) {
         case UnitKind::kRadioBox: {
-          // The box, then half a character's room, then the text wrapped in
-          // the rest and centred on the box's height, as the system lays a
-          // radio button out.
-          const int indent = platform::SystemMetricForDpi(SM_CXMENUCHECK, d) + ToDevice(3, d);
-          const SIZE text = Measure(hwnd, TextOf(hwnd), DT_WORDBREAK, width - indent);
-          const LONG top = r.top + (height - text.cy) / 2;
-          blocks.push_back({entry.name,
-                            {r.left + indent, top, r.left + indent + text.cx, top + text.cy},
-                            {r.left + indent, r.top, r.right, r.bottom},
-                            hwnd});
+          const RadioCaption caption = MeasureRadioCaption(entry.id);
+          blocks.push_back({entry.name, Offset(caption.block, r), Offset(caption.room, r), hwnd});
           break;
         }
         case UnitKind::kButton: {
@@ -295,6 +389,31 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
     for (HWND unit : page_units) {
       EXPECT_GE(RectInParent(unit).top, headers_bottom) << "a page unit reaches into the tab headers";
     }
+  }
+}
+
+// Every radio caption whole, each line measured here, a pixel free on the
+// right and at the bottom, and drawn where the box says it is.
+TEST_F(Scale, RadioCaptionsAreWholeWithRoomToSpare) {
+  ::SetFocus(Unit(ids::kTab));  // no focus frame around a caption
+  for (int number = 1; number <= static_cast<int>(std::size(ids::kRadioBoxes)); ++number) {
+    SCOPED_TRACE("单选框" + std::to_string(number));
+    const HWND box = Radio(number);
+    const RadioCaption caption = MeasureRadioCaption(ids::RadioBox(number));
+    RECT inside;
+    ::IntersectRect(&inside, &caption.block, &caption.room);
+    EXPECT_TRUE(::EqualRect(&inside, &caption.block))
+        << "clipped: " << Describe(caption.block) << " in " << Describe(caption.room);
+
+    std::wstring caption_text = TextOf(box), joined = caption.joined;
+    std::erase(caption_text, L' ');
+    std::erase(joined, L' ');
+    EXPECT_EQ(InGbk(joined), InGbk(caption_text)) << "every character on some line";
+
+    const RECT ink = InkRightOf(box, caption.room.left, ::GetSysColor(COLOR_BTNFACE));
+    ::IntersectRect(&inside, &ink, &caption.block);
+    EXPECT_TRUE(::EqualRect(&inside, &ink))
+        << "drawn at " << Describe(ink) << ", laid out " << Describe(caption.block);
   }
 }
 
@@ -374,7 +493,10 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   EXPECT_EQ(dpi(), away);
   RECT outer;
   ::GetWindowRect(Main(), &outer);
-  EXPECT_TRUE(::EqualRect(&outer, &suggested)) << Describe(outer) << " not " << Describe(suggested);
+  // The system's corner; the size is the client area's, scaled, in the
+  // system's frame (ScalePath checks it on each version's path).
+  EXPECT_EQ(outer.left, suggested.left) << Describe(outer);
+  EXPECT_EQ(outer.top, suggested.top) << Describe(outer);
   ExpectUnitsAt(away);
   ExpectIconsFor(away);
   EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,8 @@ std::string OutputDir() {
   return dir[0] == '/' ? std::string("Z:") + dir : std::string(dir);
 }
 
-// Saves the screen rectangle as a PNG file; returns whether it was written.
-bool SaveScreen(const RECT& r, const std::string& name) {
+// The screen rectangle's pixels, BGRA rows from the top.
+std::vector<std::uint8_t> ReadScreen(const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   BITMAPINFO info{};
   info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB};
@@ -45,14 +47,82 @@ bool SaveScreen(const RECT& r, const std::string& name) {
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
 
+// Saves the screen rectangle as a PNG file; returns whether it was written.
+bool SaveScreen(const RECT& r, const std::string& name) {
+  std::vector<std::uint8_t> pixels = ReadScreen(r);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
+  image.width = static_cast<png_uint_32>(r.right - r.left);
+  image.height = static_cast<png_uint_32>(r.bottom - r.top);
   image.format = PNG_FORMAT_BGRA;
   const std::string path = OutputDir() + "\\" + name + ".png";
   return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+// The glyphs of a line of text in an image: each run of columns with ink,
+// where ink is a pixel far from its column's median (the background, which
+// may run as a gradient from left to right).
+struct Glyph {
+  int left, top, right, bottom;  // inclusive
+};
+std::vector<std::vector<bool>> InkOf(const std::vector<std::uint8_t>& bgra, int w, int h) {
+  std::vector<std::vector<bool>> ink(h, std::vector<bool>(w));
+  for (int x = 0; x < w; ++x) {
+    int median[3];
+    for (int c = 0; c < 3; ++c) {
+      std::vector<int> column;
+      for (int y = 0; y < h; ++y) column.push_back(bgra[(y * w + x) * 4 + c]);
+      std::nth_element(column.begin(), column.begin() + h / 2, column.end());
+      median[c] = column[h / 2];
+    }
+    for (int y = 0; y < h; ++y) {
+      int distance = 0;
+      for (int c = 0; c < 3; ++c) distance += std::abs(bgra[(y * w + x) * 4 + c] - median[c]);
+      ink[y][x] = distance > 96;
+    }
+  }
+  return ink;
+}
+std::vector<Glyph> GlyphsOf(const std::vector<std::vector<bool>>& ink) {
+  const int h = static_cast<int>(ink.size()), w = h ? static_cast<int>(ink[0].size()) : 0;
+  std::vector<Glyph> glyphs;
+  for (int x = 0; x < w; ++x) {
+    Glyph g{x, h, x, -1};
+    for (; x < w; ++x) {
+      int rows = 0;
+      for (int y = 0; y < h; ++y) {
+        if (!ink[y][x]) continue;
+        ++rows;
+        g.top = std::min(g.top, y);
+        g.bottom = std::max(g.bottom, y);
+      }
+      if (!rows) break;
+      g.right = x;
+    }
+    if (g.bottom >= 0) glyphs.push_back(g);
+  }
+  return glyphs;
+}
+// The missing-glyph box: ink on its four corners (a "0" is round there) and
+// all round its edges (a line up to two pixels wide), none inside.
+bool IsHollowBox(const std::vector<std::vector<bool>>& ink, const Glyph& g) {
+  const int w = g.right - g.left + 1, h = g.bottom - g.top + 1;
+  if (w < 5 || h < 7) return false;
+  auto at = [&](int x, int y) { return ink[g.top + y][g.left + x]; };
+  if (!at(0, 0) || !at(w - 1, 0) || !at(0, h - 1) || !at(w - 1, h - 1)) return false;
+  int edge = 0, inside = 0, inside_ink = 0;
+  for (int y = 0; y < h; ++y) edge += (at(0, y) || at(1, y)) + (at(w - 1, y) || at(w - 2, y));
+  for (int x = 0; x < w; ++x) edge += (at(x, 0) || at(x, 1)) + (at(x, h - 1) || at(x, h - 2));
+  for (int y = 3; y < h - 3; ++y) {
+    for (int x = 3; x < w - 3; ++x) {
+      ++inside;
+      inside_ink += at(x, y);
+    }
+  }
+  return edge >= 2 * (w + h) * 9 / 10 && inside_ink * 10 <= inside;
 }
 
 class Screenshots : public LoadedWindow {
@@ -99,6 +169,28 @@ TEST_F(Screenshots, TitleBarButtonsHaveTheirGlyphFont) {
   ::ReleaseDC(Main(), dc);
   ::DeleteObject(font);
   EXPECT_STREQ(face, L"Marlett");
+}
+
+TEST_F(Screenshots, TitleGlyphsAreNotMissingGlyphBoxes) {
+  // Wine 10 draws the title in Tahoma, which has no Chinese glyphs: unless
+  // the UI fonts link to a CJK font, 青梧速览 shows as four empty boxes.
+  Settle();
+  TITLEBARINFO bar{sizeof bar};
+  ASSERT_TRUE(::GetTitleBarInfo(Main(), &bar));
+  RECT text = bar.rcTitleBar;
+  // the caption buttons' squares and one pixel of edge off
+  text.right -= 3 * ::GetSystemMetrics(SM_CXSIZE);
+  ::InflateRect(&text, 0, -1);
+  ASSERT_GT(text.right - text.left, 0);
+  SaveScreen(text, "title-text");
+  const int w = text.right - text.left, h = text.bottom - text.top;
+  const auto ink = InkOf(ReadScreen(text), w, h);
+  const std::vector<Glyph> glyphs = GlyphsOf(ink);
+  EXPECT_GE(glyphs.size(), 8u) << "the title shows no text";
+  for (const Glyph& g : glyphs) {
+    EXPECT_FALSE(IsHollowBox(ink, g))
+        << "a missing-glyph box at x " << g.left << " to " << g.right << " of the title (title-text.png)";
+  }
 }
 
 TEST_F(Screenshots, EveryPage) {

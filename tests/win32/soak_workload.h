@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <malloc.h>
 
 namespace qingwu::soak {
 
@@ -77,6 +78,24 @@ inline void PriceClicks(const Windows& w, int count) {
     }
     Pump();
   }
+}
+
+// The blocks the C runtime's heap holds: every allocation of the program's
+// own code (new, malloc, strings) and of nothing of the system's, whose
+// libraries allocate from heaps of their own.
+struct HeapUse {
+  long blocks = 0;
+  long long bytes = 0;
+};
+inline HeapUse CrtHeapInUse() {
+  HeapUse use;
+  _HEAPINFO entry{};
+  while (_heapwalk(&entry) == _HEAPOK) {
+    if (entry._useflag != _USEDENTRY) continue;
+    ++use.blocks;
+    use.bytes += static_cast<long long>(entry._size);
+  }
+  return use;
 }
 
 inline void Workload(const Windows& w, int price_clicks, int page_switches, int hover_cycles) {
