@@ -76,7 +76,14 @@ void SuperBtnUnit::MakePictures() {
 }
 
 void SuperBtnUnit::OnDpiChanged(int old_dpi) {
-  MakePictures();
+  Pictures left{old_dpi, std::move(pic_out_), std::move(pic_in_)};
+  if (kept_.dpi == form().dpi()) {
+    pic_out_ = std::move(kept_.out);
+    pic_in_ = std::move(kept_.in);
+  } else {
+    MakePictures();
+  }
+  kept_ = form().KeepsOtherScales() ? std::move(left) : Pictures{};
   font_.Rescale(hwnd(), settings_.font, form().dpi());
   Unit::OnDpiChanged(old_dpi);
   ::InvalidateRect(hwnd(), nullptr, FALSE);

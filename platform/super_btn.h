@@ -16,6 +16,7 @@ class SuperBtnUnit : public Unit {
 
   bool Create(HWND parent, DWORD style) override;
   void OnDpiChanged(int old_dpi) override;
+  void ForgetOtherScales() override { kept_ = {}; }
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -55,6 +56,12 @@ class SuperBtnUnit : public Unit {
   COLORREF bk_out_ = 0, bk_in_ = 0, bk_focus_ = 0;  // resolved at creation and on colour changes
   DeviceBitmap pic_out_;
   DeviceBitmap pic_in_;
+  // The pictures of the scale left last, while the window keeps its scales.
+  struct Pictures {
+    int dpi = 0;
+    DeviceBitmap out, in;
+  };
+  Pictures kept_;
   HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
 };

@@ -9,7 +9,6 @@
 #include "platform/text.h"
 
 namespace qingwu::platform {
-
 TabUnit::TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
@@ -50,9 +49,26 @@ void TabUnit::ScalePadding() {
 }
 
 void TabUnit::OnDpiChanged(int old_dpi) {
+  // Its drawing at the old scale stands for a move back, unless what it
+  // shows was already changing (a pending update).
+  const bool changing = ::GetUpdateRect(hwnd(), nullptr, FALSE) != FALSE;
+  Drawing left;
+  if (drawing_valid_ && !changing) left = std::move(drawing_);
+  if (changing) kept_ = {};
   ScalePadding();  // before the font, which lays the headers out again
   font_.Rescale(hwnd(), settings_.font, form().dpi());
   Unit::OnDpiChanged(old_dpi);
+  // Back at the scale it left last: it looks as it did then.
+  drawing_ = kept_.dpi == form().dpi() ? std::move(kept_) : Drawing{};
+  drawing_valid_ = static_cast<bool>(drawing_.bitmap);
+  kept_ = std::move(left);
+}
+
+void TabUnit::ForgetOtherScales() {
+  drawing_valid_ = false;
+  drawing_ = {};
+  kept_ = {};
+  drawing_dc_.reset();
 }
 
 int TabUnit::current_page() const {
@@ -123,6 +139,14 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
 
 bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
+    case WM_ERASEBKGND:
+      // Its own paint and the requests its drawing answers cover all of the
+      // area: filling it first would be thrown away.
+      if (painting_ || (drawing_valid_ && !::GetUpdateRect(hwnd(), nullptr, FALSE))) {
+        *result = 1;
+        return true;
+      }
+      break;
     case WM_PRINTCLIENT:
       if (lparam == PRF_CLIENT && PrintFromDrawing(reinterpret_cast<HDC>(wparam))) {
         *result = 0;
@@ -130,10 +154,18 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
       }
       break;
     case WM_PAINT: {
-      // Drawn afresh, into the bitmap its page units then copy from.
-      drawing_valid_ = false;
+      // Within a rescale nothing but the scale has changed, and a drawing
+      // kept for this scale still holds; any other paint may show a change,
+      // after which no kept drawing does.
+      if (!form().rescaling()) {
+        drawing_valid_ = false;
+        kept_ = {};
+      }
+      painting_ = true;
       PaintScope paint(hwnd());
+      painting_ = false;
       if (!PrintFromDrawing(paint.dc())) {
+        CallBaseProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint.dc()), 0);
         CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
       }
       *result = 0;
@@ -146,10 +178,11 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
     case WM_SETTINGCHANGE:
       // What the control shows may change: its last drawing no longer stands.
       drawing_valid_ = false;
+      if (message != WM_SIZE && message != WM_SETFONT) kept_ = {};
       break;
     case WM_NCDESTROY:
-      if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
-      drawing_.reset();
+      drawing_ = {};
+      kept_ = {};
       drawing_dc_.reset();
       break;
     default: break;
@@ -162,23 +195,35 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
 bool TabUnit::PrintFromDrawing(HDC dc) {
   // Every themed radio box asks for the page behind it each time it paints,
   // and the control would draw all of itself for each: most of the cost of
-  // a page's paint under Wine. It draws once into a bitmap instead, which
-  // stands until the control paints again. A pending update means its look
-  // is changing: the control draws itself for the request then.
-  if (::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
+  // a page's paint under Wine. After a change of scale it draws once into a
+  // bitmap instead, which stands until the control paints again and serves
+  // a move back. Not at rest: under Wine, drawing the whole themed control
+  // into a bitmap leaves about half a megabyte in the process heap for good.
+  // A pending update means its look is changing: the control draws itself
+  // for the request then.
+  if (!form().KeepsOtherScales() || ::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
   RECT client;
   ::GetClientRect(hwnd(), &client);
+  const SIZE size{client.right, client.bottom};
+  if (!drawing_dc_) drawing_dc_.reset(::CreateCompatibleDC(dc));
+  if (!drawing_dc_) return false;
+  if (!drawing_.bitmap || size.cx != drawing_.size.cx || size.cy != drawing_.size.cy) {
+    drawing_valid_ = false;
+    drawing_ = {};
+    // A section: its pixels are pages of their own, given back when it goes
+    // (a compatible bitmap's come from the process heap under Wine).
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    drawing_.bitmap.reset(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!drawing_.bitmap) return false;
+    drawing_.size = size;
+  }
+  drawing_.dpi = form().dpi();
+  SelectObjectScope select(drawing_dc_.get(), drawing_.bitmap.get());
   if (!drawing_valid_) {
-    const SIZE size{client.right, client.bottom};
-    if (!drawing_ || size.cx != drawing_size_.cx || size.cy != drawing_size_.cy) {
-      if (!drawing_dc_) drawing_dc_.reset(::CreateCompatibleDC(dc));
-      UniqueBitmap bitmap(::CreateCompatibleBitmap(dc, size.cx, size.cy));
-      if (!drawing_dc_ || !bitmap) return false;
-      const HGDIOBJ old = ::SelectObject(drawing_dc_.get(), bitmap.get());
-      if (!drawing_) drawing_old_ = old;
-      drawing_ = std::move(bitmap);
-      drawing_size_ = size;
-    }
+    // The control leaves the room beside its headers to its background.
+    CallBaseProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(drawing_dc_.get()), 0);
     CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawing_dc_.get()), PRF_CLIENT);
     drawing_valid_ = true;
   }

@@ -52,6 +52,10 @@ class Unit {
   // the new one): the unit takes its rectangle, fonts and pictures anew.
   // The base moves and sizes the window; kinds add what they draw with.
   virtual void OnDpiChanged(int old_dpi);
+  // What a unit keeps of the scale it left, so that a move back is quick,
+  // is no longer worth its memory (FormWindow keeps it a while after each
+  // change).
+  virtual void ForgetOtherScales() {}
 
   // The procedure of our own classes (Hook::kOwnClass); the window's
   // creation parameter is its unit.

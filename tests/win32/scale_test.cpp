@@ -472,6 +472,70 @@ TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
       << Describe(drawn);
 }
 
+// The client area as the window has drawn it, children included.
+std::vector<COLORREF> ClientPixels(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB};
+  const HDC dc = ::GetDC(window);
+  const HDC memory = ::CreateCompatibleDC(dc);
+  void* bits = nullptr;
+  const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const auto* p = static_cast<const COLORREF*>(bits);
+  std::vector<COLORREF> pixels(p, p + static_cast<std::size_t>(client.right) * client.bottom);
+  // The colour only: Wine 10 keeps an alpha byte in a window's pixels, which
+  // depends on how they were drawn.
+  for (COLORREF& pixel : pixels) pixel &= 0xFFFFFF;
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(window, dc);
+  return pixels;
+}
+
+TEST_F(Scale, MoveBackLooksAsAFreshPaintDrawsIt) {
+  // A move back shows what was kept of that scale, unless something changed
+  // at the other: then it is drawn anew.
+  const int home = dpi();
+  const int away = home == 96 ? 144 : 96;
+  const auto move_to = [&](int to) {
+    RECT now;
+    ::GetWindowRect(Main(), &now);
+    RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, to, dpi()),
+                   now.top + MulDiv(now.bottom - now.top, to, dpi())};
+    ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    PumpMessages();
+  };
+  platform::Unit* tab = form_->FindUnit(ids::kTab);
+  struct Case {
+    const char* what;
+    int page_away;  // the page shown while away; -1: none changed
+  };
+  for (const Case c : {Case{"nothing changed away", -1}, Case{"another page away", 2}}) {
+    SCOPED_TRACE(c.what);
+    move_to(away);
+    move_to(home);  // both scales made once
+    move_to(away);
+    if (c.page_away >= 0) {
+      tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(c.page_away));
+      PumpMessages();
+    }
+    move_to(home);
+    const std::vector<COLORREF> shown = ClientPixels(Main());
+    ::RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<COLORREF> fresh = ClientPixels(Main());
+    EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), fresh.begin()).first - shown.begin(),
+              static_cast<std::ptrdiff_t>(shown.size()))
+        << "the first pixel that differs";
+    tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(0));
+    PumpMessages();
+  }
+}
+
 TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   const int home = dpi();
   // Another scale whose window still fits the test display.
