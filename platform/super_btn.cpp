@@ -4,8 +4,8 @@
 
 #include "platform/accessibility.h"
 #include "platform/form_window.h"
-#include "platform/geometry.h"
-#include "platform/phase_times.h"
+#include "model/geometry.h"
+#include "bench/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -55,8 +55,7 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
                     .text = Widen(name).c_str(),
                     .style = style,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   if (settings_.tool_tip && *settings_.tool_tip) {
@@ -131,7 +130,7 @@ bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
       *result = CallBaseProc(WM_LBUTTONDOWN, wparam, lparam);
       return true;
     case WM_MOUSEMOVE:
-      if (settings_.btn_style == kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
+      if (settings_.btn_style == BtnStyle::kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
         SetLit(true);
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
         ::TrackMouseEvent(&track);
@@ -177,7 +176,7 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   DrawState state;
   state.pressed = (item.itemState & ODS_SELECTED) != 0;
   state.focused = (item.itemState & ODS_FOCUS) != 0;
-  state.raised = settings_.btn_style == kRaised;
+  state.raised = settings_.btn_style == BtnStyle::kRaised;
   state.lit = lit_ && !state.raised;
   state.line = LineWidth(form().dpi());
 

@@ -23,9 +23,6 @@ class SuperBtnUnit : public Unit {
   // The window's tooltip control that holds this button's tool, or null.
   HWND tooltip() const { return tooltip_; }
 
-  static constexpr Choice kFlat = 0;
-  static constexpr Choice kRaised = 1;
-
  protected:
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/form_window.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -22,8 +22,7 @@ bool TabUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild({.window_class = WC_TABCONTROLW,
                     .style = style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   if (form().dpi() != kDesignDpi) ScalePadding();
@@ -74,7 +73,7 @@ void TabUnit::StepPage(int step) {
   ::SendMessageW(parent, WM_NOTIFY, notify.idFrom, reinterpret_cast<LPARAM>(&notify));
 }
 
-void TabUnit::OnWindowUp() {
+void TabUnit::OnWindowShown() {
   // The loader would give the focus straight back: leaving it spares a
   // detour through the page's first box, which would draw its focus for a
   // moment.
@@ -90,12 +89,12 @@ void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
 void TabUnit::ApplyPage(int page, Focus focus) {
   // The other pages' units are hidden before the current page's show.
   ForEachPageUnit([page](Unit& unit, int on) {
-    if (on != page) unit.ShowWindowNoActivate(false);
+    if (on != page) unit.ApplyVisibility(false);
   });
   Unit* focus_target = nullptr;
   ForEachPageUnit([&](Unit& unit, int on) {
     if (on != page) return;
-    if (unit.visible_property()) unit.ShowWindowNoActivate(true);
+    unit.ApplyVisibility(true);
     // Lowest focus order wins; among equals, the first in the page's list.
     if (focus == Focus::kOntoPage && unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
         (focus_target == nullptr || unit.entry().focus_order < focus_target->entry().focus_order)) {

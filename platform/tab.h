@@ -15,7 +15,7 @@ class TabUnit : public Unit {
 
   bool Create(HWND parent, DWORD style) override;
   void OnDpiChanged(int old_dpi) override;
-  void OnWindowUp() override;
+  void OnWindowShown() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
