@@ -259,7 +259,7 @@ constexpr double kRescaleTimeoutMs = 2000.0;
 
 struct Rescales {
   std::vector<double> ms;
-  int unfinished = -1;  // the change that timed out, or -1
+  int unfinished = -1;  // the change that timed out (0: the first, unmeasured), or -1
 };
 
 Rescales TimeRescales(const Run& run, int changes, int home_dpi) {
@@ -288,7 +288,7 @@ Rescales TimeRescales(const Run& run, int changes, int home_dpi) {
     bool painted = false;
     while (sent && !(painted = Painted(run.window)) && NowMs() < deadline) Sleep(1);
     if (!painted) {
-      result.unfinished = i - 1;
+      result.unfinished = i;
       break;
     }
     if (i >= 2) result.ms.push_back(NowMs() - t0);
