@@ -130,16 +130,12 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
         return true;
       }
       break;
-    case WM_PAINT: {
-      // Drawn afresh, into the bitmap its page units then copy from.
+    case WM_PAINT:
+      // The control paints itself; a page unit's next request draws the
+      // bitmap afresh. (The radio boxes draw their own backgrounds and ask
+      // for none, so the bitmap is made only for a unit that does.)
       drawing_valid_ = false;
-      PaintScope paint(hwnd());
-      if (!PrintFromDrawing(paint.dc())) {
-        CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
-      }
-      *result = 0;
-      return true;
-    }
+      break;
     case WM_SIZE:
     case WM_SETFONT:
     case WM_THEMECHANGED:
@@ -180,6 +176,9 @@ bool TabUnit::PrintFromDrawing(HDC dc) {
       drawing_ = std::move(bitmap);
       drawing_size_ = size;
     }
+    // The print leaves what the control's erase fills (right of the
+    // headers) alone: the class brush goes in first.
+    CallBaseProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(drawing_dc_.get()), 0);
     CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawing_dc_.get()), PRF_CLIENT);
     drawing_valid_ = true;
   }
