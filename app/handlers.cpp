@@ -9,9 +9,7 @@
 namespace qingwu {
 
 const char kMediaUrl[] = QINGWU_VENDOR_MEDIA_URL;
-// Not percent-encoded: the QQ client expects the site URL as it stands.
-const char kChatUrl[] =
-    "tencent://message/?uin=" QINGWU_VENDOR_QQ "&Site=" QINGWU_VENDOR_SITE_URL "&Menu=yes";
+const char kChatUrl[] = QINGWU_VENDOR_CHAT_URL;  // made by cmake/vendor.cmake
 
 namespace {
 

@@ -1,9 +1,10 @@
 // What each offer costs, page by page, in the order the price handler tests
-// the radio boxes.
+// the radio boxes: made from the offers (forms/offers.h).
 #pragma once
 
 #include <span>
 
+#include "forms/offers.h"
 #include "model/ids.h"
 #include "model/unit_table.h"
 
@@ -14,12 +15,7 @@ struct OfferPrice {
   Text price;
 };
 
-inline constexpr int kPageCount = 5;
-
 // The offers of one tab page, top to bottom.
 std::span<const OfferPrice> PricesOfPage(int page);
-
-// Written first on every click, and what the label shows at start.
-inline constexpr Text kResetPrice = "价格：";
 
 }  // namespace qingwu

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/process_window.h"
+
 namespace {
 
 constexpr wchar_t kQingwuClass[] = L"QingwuForm";
@@ -106,29 +108,8 @@ Stats Summarise(std::vector<double> values) {
   std::exit(2);
 }
 
-struct FindTop {
-  DWORD pid;
-  const wchar_t* cls;
-  HWND found;
-};
-
-BOOL CALLBACK FindTopProc(HWND window, LPARAM param) {
-  auto* find = reinterpret_cast<FindTop*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != find->pid || !IsWindowVisible(window)) return TRUE;
-  wchar_t cls[64];
-  if (GetClassNameW(window, cls, 64) && std::wcscmp(cls, find->cls) == 0) {
-    find->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 HWND FindMainWindow(DWORD pid, const wchar_t* cls) {
-  FindTop find{pid, cls, nullptr};
-  EnumWindows(FindTopProc, reinterpret_cast<LPARAM>(&find));
-  return find.found;
+  return qingwu::testing::FindProcessWindow(pid, qingwu::testing::WindowBy::kClass, cls);
 }
 
 BOOL CALLBACK PendingChildProc(HWND child, LPARAM param) {

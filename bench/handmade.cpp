@@ -17,14 +17,14 @@
 #include <uxtheme.h>
 
 #include "chat_pixels.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "qr_pixels.h"
 #include "vendor_config.h"
 
 namespace {
 
-using qingwu::platform::MarkPhase;
-using qingwu::platform::PhaseSpan;
+using qingwu::MarkPhase;
+using qingwu::PhaseSpan;
 
 constexpr wchar_t kClass[] = L"HandmadeWindow";
 constexpr wchar_t kPictureClass[] = L"HandmadePicture";
@@ -316,7 +316,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   MSG msg;
   for (;;) {
-    qingwu::platform::EndStartUpWhenIdle("handmade");
+    qingwu::EndStartUpWhenIdle("handmade");
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
       SendMessageW(main, WM_CLOSE, 0, 0);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints the start-up phase breakdown from the lines that the phase build of
-qingwu.exe and handmade.exe append to QINGWU_PHASE_FILE (platform/phase_times.h):
+qingwu.exe and handmade.exe append to QINGWU_PHASE_FILE (bench/phase_times.h):
 medians per phase, the first run of each program (the unmeasured warm-up)
 left out. A share ("+name") is part of the phase it follows."""
 import statistics

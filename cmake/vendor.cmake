@@ -96,6 +96,8 @@ endif()
 _qingwu_check_host(QINGWU_VENDOR_WECHAT_LINK "${QINGWU_VENDOR_WECHAT_LINK}" "${CMAKE_MATCH_1}")
 
 # The one place the URLs handed to the shell are held to the shell's limit.
+# The chat URL is made here, once: not percent-encoded, as the QQ client
+# expects the site URL as it stands.
 set(QINGWU_VENDOR_CHAT_URL
     "tencent://message/?uin=${QINGWU_VENDOR_QQ}&Site=${QINGWU_VENDOR_SITE_URL}&Menu=yes")
 foreach(_url CHAT MEDIA)

@@ -8,12 +8,12 @@ namespace qingwu::ids {
 inline constexpr WindowId kMainWindow = 0x52010001;
 inline constexpr UnitId kWindowEntry = 0x06010000;
 
-inline constexpr UnitId kPriceLabel = 0x1601409E;   // 透明标签_价格
-inline constexpr UnitId kPriceButton = 0x1601409F;  // 按钮1
-inline constexpr UnitId kOrderButton = 0x160140A0;  // 超级按钮2
-inline constexpr UnitId kChatButton = 0x160140A1;   // 超级按钮1
-inline constexpr UnitId kQrPicture = 0x160140A2;    // 图片框1
-inline constexpr UnitId kTab = 0x16010008;          // 选择夹
+inline constexpr UnitId kPriceLabel = 0x1601409E;       // 透明标签_价格
+inline constexpr UnitId kPriceButton = 0x1601409F;      // 按钮1
+inline constexpr UnitId kMediaLinkButton = 0x160140A0;  // 超级按钮2
+inline constexpr UnitId kChatLinkButton = 0x160140A1;   // 超级按钮1
+inline constexpr UnitId kQrPicture = 0x160140A2;        // 图片框1
+inline constexpr UnitId kTab = 0x16010008;              // 选择夹
 
 // 单选框1 … 单选框17; index 0 is 单选框1.
 inline constexpr UnitId kRadioBoxes[17] = {

@@ -34,4 +34,9 @@ inline constexpr PropertyIndex kFirstKindProperty = 8;
 // Both button kinds raise event 0 when clicked.
 inline constexpr EventIndex kClickEvent = 0;
 
+// The window kind raises its three load events in this order once its
+// units are up.
+enum LoadEvent : EventIndex { kFirstLoadEvent = 0, kSecondLoadEvent = 1, kThirdLoadEvent = 2 };
+inline constexpr LoadEvent kLoadEvents[] = {kFirstLoadEvent, kSecondLoadEvent, kThirdLoadEvent};
+
 }  // namespace qingwu

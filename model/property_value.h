@@ -5,6 +5,14 @@
 
 namespace qingwu {
 
+// The two truth rules, side by side. A yes/no setting of the window
+// definition: only 1 counts as yes. A yes/no written as a property value:
+// any non-zero value counts as yes (AsBoolean), and reads give 1 or 0.
+using Bool32 = std::int32_t;
+constexpr bool IsTrue(Bool32 v) {
+  return v == 1;
+}
+
 // Integers and yes/no travel in the low 32 bits with the high 32 bits 0.
 // A text travels as a pointer to zero-terminated GBK text; on the 32-bit
 // target that is the low half of the cell, on a 64-bit host build (unit
@@ -24,7 +32,6 @@ class PropertyValue {
   constexpr std::int32_t AsInteger() const {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(cell_));
   }
-  // Any non-zero value written counts as yes.
   constexpr bool AsBoolean() const { return static_cast<std::uint32_t>(cell_) != 0; }
   // A null pointer is the empty text.
   const char* AsText() const {

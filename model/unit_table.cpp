@@ -1,6 +1,7 @@
 #include "model/unit_table.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstring>
 
 namespace qingwu {
@@ -46,18 +47,20 @@ bool OnlyBuiltSettings(const WindowSettings& s) {
          Same(s.enter_moves_focus, d.enter_moves_focus) && Same(s.f1_opens_help, d.f1_opens_help) &&
          Same(s.help_file, d.help_file) && Same(s.help_topic, d.help_topic) &&
          Same(s.drag_anywhere, d.drag_anywhere) && Same(s.shape, d.shape) &&
-         Same(s.keep_title_bar_active, d.keep_title_bar_active);
+         Same(s.show_in_taskbar, d.show_in_taskbar) &&
+         Same(s.keep_title_bar_active, d.keep_title_bar_active) &&
+         Same(s.window_class_name, d.window_class_name);
 }
 bool OnlyBuiltSettings(const TabSettings& s) {
   constexpr TabSettings d;
   return Same(s.hide_tab_headers, d.hide_tab_headers) && Same(s.fill_background, d.fill_background) &&
          Same(s.background_colour, d.background_colour);
 }
-bool OnlyBuiltSettings(const RadioBoxSettings& s) {
-  return Same(s.picture, RadioBoxSettings{}.picture);
-}
-bool OnlyBuiltSettings(const ButtonSettings& s) {
-  return Same(s.picture, ButtonSettings{}.picture);
+// The system draws both button kinds: neither shows a picture of ours.
+template <typename Settings>
+requires std::same_as<Settings, RadioBoxSettings> || std::same_as<Settings, ButtonSettings>
+bool OnlyBuiltSettings(const Settings& s) {
+  return Same(s.picture, Settings{}.picture);
 }
 bool OnlyBuiltSettings(const PicBoxSettings& s) {
   constexpr PicBoxSettings d;
@@ -69,12 +72,12 @@ bool OnlyBuiltSettings(const TransLabelSettings& s) {
 }
 bool OnlyBuiltSettings(const SuperBtnSettings& s) {
   constexpr SuperBtnSettings d;
-  return (s.btn_style == 0 || s.btn_style == 1) &&  // flat and raised; not the XP style
-         Same(s.check_box, d.check_box) && Same(s.checked, d.checked) && Same(s.align_style, d.align_style) &&
-         Same(s.press_style, d.press_style) && Same(s.pic_disabled, d.pic_disabled) &&
-         Same(s.trans_color_disabled, d.trans_color_disabled) && Same(s.default_color, d.default_color) &&
-         Same(s.standard_sound, d.standard_sound) && Same(s.over_sound, d.over_sound) &&
-         Same(s.click_sound, d.click_sound) && Same(s.default_style, d.default_style);
+  return s.btn_style != BtnStyle::kXp && Same(s.check_box, d.check_box) && Same(s.checked, d.checked) &&
+         Same(s.align_style, d.align_style) && Same(s.press_style, d.press_style) &&
+         Same(s.pic_disabled, d.pic_disabled) && Same(s.trans_color_disabled, d.trans_color_disabled) &&
+         Same(s.default_color, d.default_color) && Same(s.standard_sound, d.standard_sound) &&
+         Same(s.over_sound, d.over_sound) && Same(s.click_sound, d.click_sound) &&
+         Same(s.default_style, d.default_style);
 }
 
 }  // namespace

@@ -9,19 +9,16 @@
 
 #include "model/binding.h"
 #include "model/ids.h"
+#include "model/property_value.h"
 
 namespace qingwu {
 
 // Kinds of setting value.
-using Text = const char*;                             // zero-terminated GBK; null is the empty text
-using Bool32 = std::int32_t;                          // only 1 counts as true
-using Choice = std::int32_t;                          // numbered from 0
+using Text = const char*;     // zero-terminated GBK; null is the empty text
+using Choice = std::int32_t;  // numbered from 0
+// (yes/no is Bool32, beside the property value it travels in.)
 using Colour = std::uint32_t;                         // a COLORREF, red in the low byte
 inline constexpr Colour kDefaultColour = 0xFF000000;  // the kind's default colour
-
-constexpr bool IsTrue(Bool32 v) {
-  return v == 1;
-}
 
 // The complete bytes of one image (or icon or sound) file; empty for none.
 struct ByteData {
@@ -50,14 +47,30 @@ struct LogFontRecord {
 static_assert(sizeof(LogFontRecord) == 60);
 using FontRecord = const LogFontRecord*;  // null is the empty record
 
+// The choices the program carries out, by name.
+enum class WindowBorder : Choice {
+  kNone,
+  kNormalResizable,
+  kNormalFixed,
+  kNarrowTitleResizable,
+  kNarrowTitleFixed,
+  kSunkenResizable,
+  kSunkenFixed,
+};
+enum class StartPosition : Choice { kStored, kCentred, kMinimised, kMaximised };
+enum class PicBoxBorder : Choice { kNone, kSunken, kRaised, kShallowSunken, kFramed, kSingleLine };
+enum class DisplayMode : Choice { kNaturalSize, kStretched, kCentred };
+enum class BtnStyle : Choice { kFlat, kRaised, kXp };
+
 // Each settings struct lists a kind's own settings in property order, and
 // the struct after it names their property indices, member for member: the
-// first member is index kFirstKindProperty. Keep the two in step.
-// Initialisers are the kind's defaults.
+// first member is index kFirstKindProperty. The two must stay in step; the
+// check after the structs holds them to the same length. Initialisers are
+// the kind's defaults.
 
 struct WindowSettings {
   Text title = "";
-  Choice border = 2;  // normal, fixed
+  WindowBorder border = WindowBorder::kNormalFixed;
   Colour background_colour = kDefaultColour;
   ByteData background_picture;
   Choice background_picture_mode = 1;  // tiled
@@ -66,7 +79,7 @@ struct WindowSettings {
   Bool32 control_box = 1;
   Bool32 maximise_box = 0;
   Bool32 minimise_box = 1;
-  Choice start_position = 1;  // centred
+  StartPosition start_position = StartPosition::kCentred;
   Bool32 movable = 1;
   ByteData icon;
   Bool32 enter_moves_focus = 0;
@@ -186,10 +199,10 @@ struct ButtonProperty {
 };
 
 struct PicBoxSettings {
-  Choice border = 0;
+  PicBoxBorder border = PicBoxBorder::kNone;
   Colour background_colour = kDefaultColour;
   ByteData picture;
-  Choice display_mode = 1;  // stretched
+  DisplayMode display_mode = DisplayMode::kStretched;
   Bool32 play_animation = 1;
   Text data_source = "";
   Text data_column = "";
@@ -230,7 +243,7 @@ struct TransLabelProperty {
 };
 
 struct SuperBtnSettings {
-  Choice btn_style = 1;  // 0 flat, 1 raised, 2 XP
+  BtnStyle btn_style = BtnStyle::kRaised;
   Bool32 check_box = 0;
   Bool32 checked = 0;
   Choice align_style = 0;
@@ -290,6 +303,36 @@ struct SuperBtnProperty {
     kDefaultStyle,
   };
 };
+
+// How many members an aggregate has: the most values it can be initialised
+// with, one per member.
+namespace detail {
+struct AnyValue {
+  template <typename T>
+  constexpr operator T() const;  // never called: unevaluated only
+};
+template <typename T, typename... Values>
+consteval std::size_t MemberCount() {
+  if constexpr (requires { T{Values{}..., AnyValue{}}; }) {
+    return MemberCount<T, Values..., AnyValue>();
+  } else {
+    return sizeof...(Values);
+  }
+}
+}  // namespace detail
+// A settings struct and its property indices, held to the same length by
+// the last index: a setting added to one list alone fails here.
+template <typename Settings>
+consteval bool InStep(PropertyIndex last) {
+  return detail::MemberCount<Settings>() == static_cast<std::size_t>(last - kFirstKindProperty + 1);
+}
+static_assert(InStep<WindowSettings>(WindowProperty::kWindowClassName) &&
+              InStep<TabSettings>(TabProperty::kBackgroundColour) &&
+              InStep<RadioBoxSettings>(RadioBoxProperty::kChecked) &&
+              InStep<ButtonSettings>(ButtonProperty::kFont) &&
+              InStep<PicBoxSettings>(PicBoxProperty::kDataColumn) &&
+              InStep<TransLabelSettings>(TransLabelProperty::kVerticalAlignment) &&
+              InStep<SuperBtnSettings>(SuperBtnProperty::kDefaultStyle));
 
 // The variant's alternative is the unit's kind.
 using KindSettings =
@@ -373,7 +416,8 @@ int PageOfChild(std::span<const UnitId> children, UnitId unit);
 // Checks what loading relies on: a window entry first, unique unit IDs,
 // parents that exist, tab children that exist and sit on one page each,
 // handler references in range; and that every setting the program does not
-// carry out (sounds, help, window shapes, data binding…) keeps its kind's
+// carry out (sounds, help, window shapes, data binding, a window class of
+// its own, no taskbar button…) keeps its kind's
 // default. Returns false if the definition is unusable.
 bool IsWellFormed(const WindowDefinition& definition);
 

@@ -42,11 +42,14 @@ struct JpegProgress {
 };
 
 // Everything that has to survive the longjmp lives here, outside the frame
-// that calls setjmp, so none of it becomes indeterminate after the jump.
+// that calls setjmp, so none of it becomes indeterminate after the jump. Its
+// destructor is the decode's one cleanup, however the decode ended; libjpeg
+// destroys a decompressor that was never created, or half made, as well.
 struct JpegSession {
-  jpeg_decompress_struct cinfo;
-  JpegErrorManager err;
-  JpegProgress progress;
+  jpeg_decompress_struct cinfo{};
+  JpegErrorManager err{};
+  JpegProgress progress{};
+  ~JpegSession() { jpeg_destroy_decompress(&cinfo); }
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
@@ -74,21 +77,28 @@ void JpegProgressMonitor(j_common_ptr cinfo) {
   }
 }
 
-// Returns false on any failure. Only trivially destructible state is touched
-// between setjmp and a possible longjmp; the output vector belongs to the
-// caller and is merely grown through a pointer.
+// One decoded row, grey or RGB, as opaque BGRA.
+void RowToBgra(const JSAMPLE* src, std::size_t width, bool grey, std::uint8_t* dst) {
+  for (std::size_t x = 0; x < width; ++x, dst += 4) {
+    const JSAMPLE* pixel = grey ? src + x : src + 3 * x;
+    dst[0] = pixel[grey ? 0 : 2];
+    dst[1] = pixel[grey ? 0 : 1];
+    dst[2] = pixel[0];
+    dst[3] = 255;
+  }
+}
+
+// Returns false on any failure, leaving the cleanup to the session. Only
+// trivially destructible state is touched between setjmp and a possible
+// longjmp; the output vector belongs to the caller and is merely grown
+// through a pointer.
 bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
                     std::vector<std::uint8_t>* out, int* width, int* height) {
-  std::memset(&s->cinfo, 0, sizeof s->cinfo);
   s->cinfo.err = jpeg_std_error(&s->err.pub);
   s->err.pub.error_exit = JpegErrorExit;
   s->err.pub.output_message = JpegOutputMessage;
   s->err.pub.emit_message = JpegEmitMessage;
-
-  if (setjmp(s->err.jump)) {
-    jpeg_destroy_decompress(&s->cinfo);
-    return false;
-  }
+  if (setjmp(s->err.jump)) return false;
 
   jpeg_create_decompress(&s->cinfo);
   j_decompress_ptr cinfo = &s->cinfo;
@@ -98,14 +108,8 @@ bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
   cinfo->progress = &s->progress.pub;
 
   jpeg_mem_src(cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) {
-    jpeg_destroy_decompress(cinfo);
-    return false;
-  }
-  if (!SizeAcceptable(cinfo->image_width, cinfo->image_height)) {
-    jpeg_destroy_decompress(cinfo);
-    return false;
-  }
+  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (!SizeAcceptable(cinfo->image_width, cinfo->image_height)) return false;
 
   // Not every libjpeg converts grey to RGB, so grey is expanded here.
   const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
@@ -114,7 +118,6 @@ bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
 
   const int components = grey ? 1 : 3;
   if (cinfo->output_components != components || !SizeAcceptable(cinfo->output_width, cinfo->output_height)) {
-    jpeg_destroy_decompress(cinfo);
     return false;
   }
   const std::size_t w = cinfo->output_width;
@@ -127,42 +130,22 @@ bool DecodeJpegInto(JpegSession* s, const std::uint8_t* data, std::size_t size,
   try {
     out->reserve(w * cinfo->output_height * 4);
   } catch (const std::bad_alloc&) {
-    jpeg_destroy_decompress(cinfo);
     return false;
   }
   while (cinfo->output_scanline < cinfo->output_height) {
-    if (jpeg_read_scanlines(cinfo, row, 1) != 1) {
-      jpeg_destroy_decompress(cinfo);
-      return false;
-    }
+    if (jpeg_read_scanlines(cinfo, row, 1) != 1) return false;
     const std::size_t at = out->size();
     try {
       out->resize(at + w * 4);
     } catch (const std::bad_alloc&) {
-      jpeg_destroy_decompress(cinfo);
       return false;
     }
-    std::uint8_t* dst = out->data() + at;
-    const JSAMPLE* src = row[0];
-    if (grey) {
-      for (std::size_t x = 0; x < w; ++x, dst += 4) {
-        dst[0] = dst[1] = dst[2] = src[x];
-        dst[3] = 255;
-      }
-    } else {
-      for (std::size_t x = 0; x < w; ++x, dst += 4, src += 3) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-        dst[3] = 255;
-      }
-    }
+    RowToBgra(row[0], w, grey, out->data() + at);
   }
 
   jpeg_finish_decompress(cinfo);
   *width = static_cast<int>(cinfo->output_width);
   *height = static_cast<int>(cinfo->output_height);
-  jpeg_destroy_decompress(cinfo);
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <oleacc.h>
 
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/seams.h"
 
 #ifndef EVENT_OBJECT_LIVEREGIONCHANGED
@@ -28,14 +28,9 @@ constexpr LONG kPolite = 1;
 
 IAccPropServices* g_services = nullptr;  // the system's, made on first use
 bool g_looked_up = false;
-#ifdef QINGWU_TEST_SEAMS
-IAccPropServices* g_replacement = nullptr;
-#endif
 
 IAccPropServices* Services() {
-#ifdef QINGWU_TEST_SEAMS
-  if (g_replacement) return g_replacement;
-#endif
+  if (IAccPropServices* replaced = seams::ReplacedAccPropServices()) return replaced;
   if (!g_looked_up) {
     g_looked_up = true;
     PhaseSpan span("accessibility service");
@@ -81,12 +76,6 @@ bool SetTextRaisesNameChange(HWND window) {
 }
 
 }  // namespace
-
-#ifdef QINGWU_TEST_SEAMS
-void seams::SetAccPropServices(IAccPropServices* services) {
-  g_replacement = services;
-}
-#endif
 
 void MarkPoliteLiveRegion(HWND window) {
   IAccPropServices* services = Services();

@@ -23,9 +23,7 @@ bool ButtonUnit::Create(HWND parent, DWORD style) {
                       .text = Widen(settings_.caption).c_str(),
                       .style = style,
                       .parent = parent,
-                      .font = font_.get(),
-                      // Its focus is kept track of, as every unit's.
-                      .subclass = true});
+                      .font = font_.get()});
 }
 
 void ButtonUnit::OnDpiChanged(int old_dpi) {

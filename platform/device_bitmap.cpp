@@ -1,7 +1,7 @@
 #include "platform/device_bitmap.h"
 
 #include "picture/resample.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 
 namespace qingwu::platform {
 

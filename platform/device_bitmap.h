@@ -3,7 +3,7 @@
 
 #include "picture/picture_loader.h"
 #include "model/unit_table.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/handles.h"
 
 namespace qingwu::platform {

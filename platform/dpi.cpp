@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "platform/dpi_calls.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/seams.h"
 
 namespace qingwu::platform {
@@ -40,11 +40,11 @@ DpiCalls ResolveSystemCalls() {
   return calls;
 }
 
-const DpiCalls* replaced = nullptr;
 DpiAwareness awareness = DpiAwareness::kSystem;
 
 const DpiCalls& Calls() {
   static const DpiCalls system = ResolveSystemCalls();
+  const DpiCalls* replaced = seams::ReplacedDpiCalls();
   return replaced ? *replaced : system;
 }
 
@@ -62,12 +62,6 @@ bool MonitorsHaveTheirOwnDpi() {
 }
 
 }  // namespace
-
-#ifdef QINGWU_TEST_SEAMS
-void seams::UseDpiCalls(const DpiCalls* calls) {
-  replaced = calls;
-}
-#endif
 
 void DeclareDpiAwareness() {
   const DpiCalls& calls = Calls();

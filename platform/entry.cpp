@@ -3,11 +3,9 @@
 #include <windows.h>
 
 #include "platform/framework.h"
-#include "platform/phase_times.h"
 #include "platform/program.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  qingwu::platform::MarkPhase("process start to WinMain");
   // The command line is ignored; the start routine always returns 0.
   qingwu::StartRoutine();
   return qingwu::platform::Shutdown();

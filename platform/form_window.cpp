@@ -5,36 +5,76 @@
 #include <algorithm>
 
 #include "platform/dpi.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/gdi_helpers.h"
 #include "platform/tab.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/text.h"
 #include "platform/unit_factory.h"
 
 namespace qingwu::platform {
 namespace {
 
-constexpr wchar_t kDefaultClass[] = L"QingwuForm";
-
-// The window kind raises three load events once its units are up.
-constexpr EventIndex kLoadEvents[] = {0, 1, 2};
+constexpr wchar_t kClass[] = L"QingwuForm";
 
 // Longer tips wrap at this width (96-DPI pixels).
 constexpr int kTooltipWidth = 400;
 
-bool IsResizable(Choice border) {
-  return border == 1 || border == 3 || border == 5;
+// What was made for the scale left is kept this long after the last change:
+// long enough for a window dragged back, not for good.
+constexpr UINT_PTR kForgetScalesTimer = 1;
+constexpr UINT kKeepOtherScalesMs = 30000;
+
+bool IsResizable(WindowBorder border) {
+  return border == WindowBorder::kNormalResizable || border == WindowBorder::kNarrowTitleResizable ||
+         border == WindowBorder::kSunkenResizable;
+}
+
+struct Styles {
+  DWORD style = WS_CLIPCHILDREN;
+  DWORD ex_style = 0;
+};
+
+Styles StylesOf(const WindowSettings& s, bool has_title) {
+  Styles w;
+  const WindowBorder border = s.border;
+  if (border != WindowBorder::kNone) w.style |= WS_DLGFRAME;
+  if (has_title || IsTrue(s.control_box)) w.style |= WS_CAPTION;
+  if (IsTrue(s.control_box)) w.style |= WS_SYSMENU;
+  if (IsTrue(s.minimise_box)) w.style |= WS_MINIMIZEBOX;
+  if (IsTrue(s.maximise_box)) w.style |= WS_MAXIMIZEBOX;
+  if (IsResizable(border)) w.style |= WS_THICKFRAME;
+  if (border == WindowBorder::kNarrowTitleResizable || border == WindowBorder::kNarrowTitleFixed) {
+    w.ex_style |= WS_EX_TOOLWINDOW;
+  }
+  if (border == WindowBorder::kSunkenResizable || border == WindowBorder::kSunkenFixed) {
+    w.ex_style |= WS_EX_CLIENTEDGE;
+  }
+  if (IsTrue(s.always_on_top)) w.ex_style |= WS_EX_TOPMOST;
+  return w;
 }
 
 }  // namespace
 
-FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, OwnerSource owner)
+// The window's one tooltip control, bound as a unit is, so that it forgets
+// its handle at its WM_NCDESTROY: the system destroys it with its owner, the
+// window, before the window's own teardown.
+class FormWindow::Tooltip final : public Unit {
+ public:
+  using Unit::Unit;
+  bool Create(HWND owner, DWORD) override {
+    const HWND window = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+                                          nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return window && Bind(window, Hook::kWindowProc);
+  }
+};
+
+FormWindow::FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher)
     : Unit(definition.units[0], *this),
       definition_(definition),
       settings_(*std::get<const WindowSettings*>(definition.units[0].settings)),
-      dispatcher_(dispatcher),
-      owner_(owner) {}
+      dispatcher_(dispatcher) {}
 
 FormWindow::~FormWindow() {
   DestroyUnits();
@@ -43,90 +83,61 @@ FormWindow::~FormWindow() {
 }
 
 bool FormWindow::Create(HWND, DWORD) {
-  const WindowSettings& s = settings_;
-  const std::wstring title = Widen(s.title);
-
-  DWORD style = WS_CLIPCHILDREN;
-  DWORD ex_style = 0;
-  if (s.border != 0) style |= WS_DLGFRAME;
-  if (!title.empty() || IsTrue(s.control_box)) style |= WS_CAPTION;
-  if (IsTrue(s.control_box)) style |= WS_SYSMENU;
-  if (IsTrue(s.minimise_box)) style |= WS_MINIMIZEBOX;
-  if (IsTrue(s.maximise_box)) style |= WS_MAXIMIZEBOX;
-  if (IsResizable(s.border)) style |= WS_THICKFRAME;
-  if (s.border == 3 || s.border == 4) ex_style |= WS_EX_TOOLWINDOW;
-  if (s.border == 5 || s.border == 6) ex_style |= WS_EX_CLIENTEDGE;
-  if (IsTrue(s.always_on_top)) ex_style |= WS_EX_TOPMOST;
-
-  style_ = style;
-  ex_style_ = ex_style;
-  const UnitRect& r = entry().rect;
-  const auto origin_for = [&](SIZE size) {
-    if (s.start_position == 1) {
-      return CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size.cx,
-                           size.cy);
-    }
-    return Point{ToDevice(r.left, dpi_), ToDevice(r.top, dpi_)};
-  };
+  const std::wstring title = Widen(settings_.title);
+  const Styles styles = StylesOf(settings_, !title.empty());
+  style_ = styles.style;
+  ex_style_ = styles.ex_style;
+  // WM_PAINT fills the background itself.
+  if (!RegisterWindowClass(
+          {.name = kClass, .style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, .program_icon = true})) {
+    return false;
+  }
   // Laid out for the monitor it opens on, which the place it would have at
   // the system's DPI tells.
   dpi_ = SystemDpi();
-  SIZE size = OuterSize(dpi_);
-  Point origin = origin_for(size);
-  if (const int dpi = DpiAt({origin.x + size.cx / 2, origin.y + size.cy / 2}); dpi != dpi_) {
+  size_ = OuterSize(dpi_);
+  POINT origin = Origin();
+  if (const int dpi = DpiAt({origin.x + size_.cx / 2, origin.y + size_.cy / 2}); dpi != dpi_) {
     dpi_ = dpi;
-    size = OuterSize(dpi_);
-    origin = origin_for(size);
+    size_ = OuterSize(dpi_);
+    origin = Origin();
   }
-  size_ = size;
-
-  const wchar_t* window_class = kDefaultClass;
-  std::wstring named_class = Widen(s.window_class_name);
-  if (named_class.empty()) {
-    // WM_PAINT fills the background itself.
-    if (!RegisterWindowClass(
-            {.name = kDefaultClass, .style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, .program_icon = true})) {
-      return false;
-    }
-  } else {
-    window_class = named_class.c_str();  // must already exist
-  }
-
-  // The default class binds the window at WM_NCCREATE. A class of someone
-  // else's is hooked once the window exists: its messages pass us first
-  // from here on, and what we do not handle goes on to its own procedure.
-  const HWND owner = IsTrue(s.show_in_taskbar) || owner_ == nullptr ? nullptr : owner_();
-  const HWND hwnd = ::CreateWindowExW(ex_style, window_class, title.c_str(), style, origin.x, origin.y,
-                                      size.cx, size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), this);
+  const HWND hwnd = ::CreateWindowExW(ex_style_, kClass, title.c_str(), style_, origin.x, origin.y, size_.cx,
+                                      size_.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   if (hwnd == nullptr) return false;
-  if (!named_class.empty() && !Bind(hwnd, Hook::kSubclass)) return false;
-
   // The system may have put it elsewhere: it is laid out for where it is.
   if (const int dpi = WindowDpi(hwnd); dpi != dpi_) {
     dpi_ = dpi;
-    size = OuterSize(dpi_);
-    size_ = size;
-    origin = origin_for(size);
+    size_ = OuterSize(dpi_);
+    origin = Origin();
   }
   // The stored size is the outer size, frame and title bar included.
   RECT outer;
   ::GetWindowRect(hwnd, &outer);
-  if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy) {
-    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (outer.right - outer.left != size_.cx || outer.bottom - outer.top != size_.cy) {
+    ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, size_.cx, size_.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  return true;
+}
 
-  MarkPhase("create the window");
-  // The default class carries the program icon at the system's DPI; a window
-  // of another class, or on a display of another scale, sets its own.
-  class_icons_ = named_class.empty();
-  if (!class_icons_ || dpi_ != SystemDpi()) SetIcons();
-  MarkPhase("window icons");
-  if (s.background_colour != kDefaultColour) {
-    background_.reset(::CreateSolidBrush(static_cast<COLORREF>(s.background_colour)));
+void FormWindow::SetUpLook() {
+  // The class carries the program icon at the system's DPI; on a display
+  // of another scale the window sets its own.
+  if (dpi_ != SystemDpi()) SetIcons(dpi_);
+  if (settings_.background_colour != kDefaultColour) {
+    background_.reset(::CreateSolidBrush(static_cast<COLORREF>(settings_.background_colour)));
   }
   gui_font_ = std::make_unique<UnitFont>(nullptr, dpi_);
-  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(gui_font_->get()), FALSE);
-  return true;
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(gui_font_->get()), FALSE);
+}
+
+POINT FormWindow::Origin() const {
+  if (settings_.start_position == StartPosition::kCentred) {
+    const Point centred =
+        CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), size_.cx, size_.cy);
+    return {centred.x, centred.y};
+  }
+  return {ToDevice(entry().rect.left, dpi_), ToDevice(entry().rect.top, dpi_)};
 }
 
 SIZE FormWindow::OuterSize(int dpi) const {
@@ -141,31 +152,44 @@ SIZE FormWindow::OuterSize(int dpi) const {
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
-void FormWindow::SetIcons() {
+void FormWindow::SetIcons(int old_dpi) {
   if (!settings_.icon.empty()) return;
-  if (class_icons_ && dpi_ == SystemDpi()) {
+  // The icons of the scale it leaves, for a move back; none are its own at
+  // the system's DPI, where the class's serve.
+  Icons left{old_dpi, std::move(large_icon_), std::move(small_icon_)};
+  Icons next = kept_icons_.dpi == dpi_ ? std::move(kept_icons_) : Icons{};
+  if (dpi_ == SystemDpi()) {
     // Back at the system's DPI: the class's icons are the ones for it.
     ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, 0);
     ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, 0);
-    large_icon_.reset();
-    small_icon_.reset();
-    return;
+  } else {
+    if (!next.large && !next.small) {
+      // The program icon at the sizes the system asks for at this DPI; a
+      // missing resource leaves the system's default.
+      const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+      const auto load = [&](int width_metric, int height_metric) {
+        return UniqueIcon(static_cast<HICON>(
+            ::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, SystemMetricForDpi(width_metric, dpi_),
+                         SystemMetricForDpi(height_metric, dpi_), LR_DEFAULTCOLOR)));
+      };
+      next.large = load(SM_CXICON, SM_CYICON);
+      next.small = load(SM_CXSMICON, SM_CYSMICON);
+    }
+    if (next.large) ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(next.large.get()));
+    if (next.small)
+      ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(next.small.get()));
   }
-  // The program icon at the sizes the system asks for at this DPI; a
-  // missing resource leaves the system's default. The old icons go once
-  // the window holds the new ones.
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  const auto load = [&](int width_metric, int height_metric) {
-    return UniqueIcon(static_cast<HICON>(
-        ::LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON, SystemMetricForDpi(width_metric, dpi_),
-                     SystemMetricForDpi(height_metric, dpi_), LR_DEFAULTCOLOR)));
-  };
-  UniqueIcon large = load(SM_CXICON, SM_CYICON);
-  UniqueIcon small = load(SM_CXSMICON, SM_CYSMICON);
-  if (large) ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
-  if (small) ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
-  large_icon_ = std::move(large);
-  small_icon_ = std::move(small);
+  // The old icons go once the window holds the new ones.
+  large_icon_ = std::move(next.large);
+  small_icon_ = std::move(next.small);
+  kept_icons_ = keeps_other_scales_ && (left.large || left.small) ? std::move(left) : Icons{};
+}
+
+void FormWindow::ForgetOtherScales() {
+  keeps_other_scales_ = false;
+  if (window_) ::KillTimer(hwnd(), kForgetScalesTimer);
+  kept_icons_ = {};
+  for (auto& unit : units_) unit->ForgetOtherScales();
 }
 
 void FormWindow::Rescale(int dpi, const RECT& suggested) {
@@ -175,13 +199,18 @@ void FormWindow::Rescale(int dpi, const RECT& suggested) {
   // scales, in the frame the system draws at the new DPI. Its corner is
   // where the system wants the window.
   size_ = OuterSize(dpi_);
+  rescaling_ = true;
+  if (dpi_ != old_dpi) {
+    keeps_other_scales_ = true;
+    ::SetTimer(hwnd(), kForgetScalesTimer, kKeepOtherScalesMs, nullptr);
+  }
   // Nothing shows until everything is in place, then all of it in one
   // paint: no unit is seen at its old place or size in the new window.
   ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
   ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   if (dpi_ != old_dpi) {
-    SetIcons();
+    SetIcons(old_dpi);
     gui_font_->Rescale(hwnd(), nullptr, dpi_);
     ScaleTooltip();
     for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
@@ -189,28 +218,54 @@ void FormWindow::Rescale(int dpi, const RECT& suggested) {
   ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
   ::RedrawWindow(hwnd(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  rescaling_ = false;
 }
 
 void FormWindow::ScaleTooltip() {
   // The control takes the system's status font at the system's DPI, and
   // keeps it unless told otherwise: its own font for the window's DPI, and
   // the width at which its text wraps.
-  if (!tooltip_) return;
+  const HWND tooltip = tooltip_ ? tooltip_->hwnd() : nullptr;
+  if (!tooltip) return;
   const NONCLIENTMETRICSW metrics = NonClientMetricsForDpi(dpi_);
   UniqueFont font(::CreateFontIndirectW(&metrics.lfStatusFont));
-  if (font) ::SendMessageW(tooltip_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-  ::SendMessageW(tooltip_.get(), TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
+  if (font) ::SendMessageW(tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  ::SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, ToDevice(kTooltipWidth, dpi_));
   if (font) tooltip_font_ = std::move(font);  // the old one only now
 }
 
+// The start-up phases of the benchmark's breakdown end at the boundaries
+// of these steps.
 bool FormWindow::Load() {
-  const auto entries = definition_.units;
   dispatcher_.Suspend();
   if (!Create(nullptr, 0)) return false;
+  MarkPhase("create the window");
+  SetUpLook();
+  MarkPhase("window icons");
+  if (!CreateUnits()) return false;
+  MarkPhase("create the 23 units");
+  StackUnits();
+  MarkPhase("parents and stacking order");
+  ShowUnits();
+  dispatcher_.Resume();
+  MarkPhase("show the units");
+  for (EventIndex event : kLoadEvents) {
+    if (!window_) return true;
+    RaiseEvent(id(), event);
+  }
+  if (!window_) return true;
+  Show();
+  MarkPhase("show the window");
+  TellUnitsShown();
+  MarkPhase("apply the page");
+  return true;
+}
 
+bool FormWindow::CreateUnits() {
   // Units are created from the last list entry back to the second. A unit
   // whose container already exists is created inside it: moving a window
   // into another parent afterwards costs more than all else of its creation.
+  const auto entries = definition_.units;
   units_.resize(entries.size() - 1);
   for (std::size_t i = entries.size() - 1; i >= 1; --i) {
     const UnitEntry& entry = entries[i];
@@ -223,8 +278,10 @@ bool FormWindow::Load() {
     }
     units_[i - 1] = std::move(unit);
   }
-  MarkPhase("create the 23 units");
+  return true;
+}
 
+void FormWindow::StackUnits() {
   // List order is stacking order, top first, among units of one parent.
   for (std::size_t i = 0; i < units_.size(); ++i) {
     HWND above = HWND_TOP;
@@ -236,39 +293,32 @@ bool FormWindow::Load() {
     }
     ::SetWindowPos(units_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  MarkPhase("parents and stacking order");
+}
 
-  for (auto& unit : units_) {
-    if (unit->visible_property() && !OnHiddenPage(*unit)) unit->ShowWindowNoActivate(true);
-  }
-  dispatcher_.Resume();
-  MarkPhase("show the units");
+void FormWindow::ShowUnits() {
+  for (auto& unit : units_) unit->ApplyVisibility(!OnHiddenPage(*unit));
+}
 
-  for (EventIndex event : kLoadEvents) {
-    if (!window_) return true;
-    RaiseEvent(id(), event);
-  }
-  if (!window_) return true;
-
+void FormWindow::Show() {
   InitialiseUiState();
   if (entry().visible) {
     int show = SW_SHOW;
-    if (settings_.start_position == 2) show = SW_SHOWMINIMIZED;
-    if (settings_.start_position == 3 && IsResizable(settings_.border)) {
+    if (settings_.start_position == StartPosition::kMinimised) show = SW_SHOWMINIMIZED;
+    if (settings_.start_position == StartPosition::kMaximised && IsResizable(settings_.border)) {
       show = SW_SHOWMAXIMIZED;
     }
     ::ShowWindow(hwnd(), show);
   }
-  MarkPhase("show the window");
+}
+
+void FormWindow::TellUnitsShown() {
   const HWND focus = ::GetFocus();
-  for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowUp();
+  for (auto it = units_.rbegin(); it != units_.rend(); ++it) (*it)->OnWindowShown();
   if (::GetFocus() != focus) {
     // Not a unit's to take back: the focus was where the load found it.
     focus_to_restore_ = ::IsChild(hwnd(), focus) ? focus : nullptr;
     ::SetFocus(focus);
   }
-  MarkPhase("apply the page");
-  return true;
 }
 
 bool FormWindow::OnHiddenPage(const Unit& unit) {
@@ -434,41 +484,35 @@ bool FormWindow::PreTranslate(const MSG& msg) {
   }
 }
 
-void FormWindow::Paint(HWND hwnd) {
+void FormWindow::OnPaint() {
   in_paint_ = true;  // BeginPaint's erase: the paint itself fills
-  PaintScope paint(hwnd);
+  PaintScope paint(hwnd());
   in_paint_ = false;
   PaintBackground(paint.dc(), paint.info().rcPaint);
 }
 
-void FormWindow::PaintClientBackground(HWND self, HDC dc) const {
+void FormWindow::PaintClientBackground(HDC dc) const {
   RECT client;
-  ::GetClientRect(self, &client);
+  ::GetClientRect(hwnd(), &client);
   PaintBackground(dc, client);
 }
 
 HWND FormWindow::SharedTooltip() {
   // One control for all tools: each tooltip control costs a window and its
-  // set-up, which is most of what a tooltip costs at start-up. The system
-  // destroys it with this window, before the window's own teardown, so its
-  // handle is forgotten then.
+  // set-up, which is most of what a tooltip costs at start-up.
   if (!tooltip_ && window_) {
-    tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
-                                     nullptr, ::GetModuleHandleW(nullptr), nullptr));
-    if (!tooltip_ || !ForgetAtDestroy(tooltip_)) {
-      tooltip_.reset();
-      return nullptr;
-    }
+    auto tooltip = std::make_unique<Tooltip>(entry(), *this);
+    if (!tooltip->Create(hwnd(), 0)) return nullptr;
+    tooltip_ = std::move(tooltip);
     ScaleTooltip();
   }
-  return tooltip_.get();
+  return tooltip_ ? tooltip_->hwnd() : nullptr;
 }
 
 void FormWindow::PaintBackground(HDC dc, const RECT& area) const {
-  // A fixed colour gives way to the system's in high contrast.
-  const HBRUSH brush =
-      background_ && !HighContrastOn() ? background_.get() : ::GetSysColorBrush(COLOR_BTNFACE);
+  const HBRUSH brush = background_ && FixedBackgroundShows(settings_.background_colour)
+                           ? background_.get()
+                           : ::GetSysColorBrush(COLOR_BTNFACE);
   ::FillRect(dc, &area, brush);
 }
 
@@ -496,6 +540,13 @@ bool FormWindow::OnActivate(WORD state, bool minimised) {
   return GiveFocusBack();  // answered: DefWindowProc would focus the window
 }
 
+void FormWindow::OnSize(WPARAM kind) {
+  // Restored while active, after whatever the activation did.
+  if (kind == SIZE_RESTORED && ::GetActiveWindow() == hwnd() && !::IsChild(hwnd(), ::GetFocus())) {
+    GiveFocusBack();
+  }
+}
+
 bool FormWindow::GiveFocusBack() {
   const HWND target = focus_to_restore_;
   if (!target || !::IsWindow(target) || !::IsChild(hwnd(), target) || ::IsIconic(hwnd())) return false;
@@ -507,84 +558,89 @@ bool FormWindow::GiveFocusBack() {
 
 bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (ReflectToUnit(message, wparam, lparam, result)) return true;
-  const HWND self = hwnd();
   switch (message) {
-    case WM_ERASEBKGND:
-      // Inside our own paint the fill comes with the rest, without flicker.
-      // Otherwise someone asks for the background: a themed control drawing
-      // its rounded corners (DrawThemeParentBackground) sends this and then
-      // WM_PRINTCLIENT with its own DC.
-      if (!in_paint_) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
-      *result = 1;
-      return true;
-    case WM_PRINTCLIENT:
-      if (lparam & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(self, reinterpret_cast<HDC>(wparam));
-      return true;
+    case WM_ERASEBKGND: *result = OnEraseBackground(reinterpret_cast<HDC>(wparam)); return true;
+    case WM_PRINTCLIENT: OnPrintClient(reinterpret_cast<HDC>(wparam), lparam); return true;
     case WM_SETFONT:
       // DefWindowProc keeps no font; the window's font is asked for by units.
       font_ = reinterpret_cast<HFONT>(wparam);
       return true;
     case WM_GETFONT: *result = reinterpret_cast<LRESULT>(font_); return true;
-    case WM_GETMINMAXINFO: {
-      // The system clamps a window to the screen unless it says its size
-      // itself: on a screen smaller than the window, the units at the
-      // bottom would fall outside the client area. A fixed window keeps
-      // its own size; a resizable one may still grow to at least it.
-      auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-      if (IsResizable(settings_.border)) {
-        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, size_.cx);
-        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, size_.cy);
-      } else {
-        info->ptMinTrackSize = info->ptMaxTrackSize = POINT{size_.cx, size_.cy};
-      }
-      return true;
-    }
-    case WM_PAINT: Paint(self); return true;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lparam)); return true;
+    case WM_PAINT: OnPaint(); return true;
     case WM_GETDPISCALEDSIZE:
       // Per-monitor v2, before a move to a display of another scale: the
       // outer size there, so that the rectangle the system then suggests
       // holds exactly the scaled client area.
-      *reinterpret_cast<SIZE*>(lparam) = OuterSize(static_cast<int>(wparam));
+      OnGetDpiScaledSize(static_cast<int>(wparam), reinterpret_cast<SIZE*>(lparam));
       *result = TRUE;
       return true;
     case WM_DPICHANGED:
       // Moved to a display of another scale.
       Rescale(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return true;
+    case WM_TIMER:
+      if (wparam != kForgetScalesTimer) return false;
+      ForgetOtherScales();
+      return true;
     case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);
     case WM_SETFOCUS:
       // The system puts the focus on the window itself (a restore, an
       // activation): it goes on to the unit that had it.
-      if (GiveFocusBack()) return true;
-      break;
-    case WM_SIZE:
-      // Restored while active, after whatever the activation did.
-      if (wparam == SIZE_RESTORED && ::GetActiveWindow() == self && !::IsChild(self, ::GetFocus())) {
-        GiveFocusBack();
-      }
-      break;
-    case WM_SYSCOLORCHANGE:
+      return GiveFocusBack();
+    case WM_SIZE: OnSize(wparam); return false;
+    case WM_SYSCOLORCHANGE: OnSystemColoursChanged(message, wparam, lparam); return false;
     case WM_SETTINGCHANGE:
-      // Only top-level windows hear of these from the system; the common
-      // controls and the units that resolved a system colour must be told.
       // A switch to or from high contrast comes as a setting change.
-      if (message == WM_SETTINGCHANGE && wparam != SPI_SETHIGHCONTRAST) break;
-      for (auto& unit : units_) {
-        if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), message, wparam, lparam);
-      }
-      ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-      break;
-    case WM_DESTROY:
-      DestroyUnits();
-      tooltip_.reset();  // gone already when the system destroyed it as an owned window
-      tooltip_font_.reset();
-      break;
+      if (wparam == SPI_SETHIGHCONTRAST) OnSystemColoursChanged(message, wparam, lparam);
+      return false;
+    case WM_DESTROY: OnDestroy(); return false;
     case WM_NCDESTROY:
       if (on_destroyed_) on_destroyed_(this);
-      break;
-    default: break;
+      return false;
+    default: return false;
   }
-  return false;
+}
+
+LRESULT FormWindow::OnEraseBackground(HDC dc) {
+  // Inside our own paint the fill comes with the rest, without flicker.
+  // Otherwise someone asks for the background: a themed control drawing
+  // its rounded corners (DrawThemeParentBackground) sends this and then
+  // WM_PRINTCLIENT with its own DC.
+  if (!in_paint_) PaintClientBackground(dc);
+  return 1;
+}
+
+void FormWindow::OnPrintClient(HDC dc, LPARAM flags) {
+  if (flags & (PRF_CLIENT | PRF_ERASEBKGND)) PaintClientBackground(dc);
+}
+
+void FormWindow::OnGetMinMaxInfo(MINMAXINFO* info) const {
+  // The system clamps a window to the screen unless it says its size
+  // itself: on a screen smaller than the window, the units at the
+  // bottom would fall outside the client area. A fixed window keeps
+  // its own size; a resizable one may still grow to at least it.
+  if (IsResizable(settings_.border)) {
+    info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, size_.cx);
+    info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, size_.cy);
+  } else {
+    info->ptMinTrackSize = info->ptMaxTrackSize = POINT{size_.cx, size_.cy};
+  }
+}
+
+void FormWindow::OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Only top-level windows hear of these from the system; the common
+  // controls and the units that resolved a system colour must be told.
+  for (auto& unit : units_) {
+    if (unit && unit->hwnd()) ::SendMessageW(unit->hwnd(), message, wparam, lparam);
+  }
+  ::RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void FormWindow::OnDestroy() {
+  DestroyUnits();
+  tooltip_.reset();  // gone already when the system destroyed it as an owned window
+  tooltip_font_.reset();
 }
 
 }  // namespace qingwu::platform

@@ -28,23 +28,27 @@ inline bool ModifierDown() {
 
 class FormWindow : public Unit {
  public:
-  // Hands out the platform's hidden window, asked for only when the window
-  // must not have a taskbar button of its own; null: no owner at all.
-  using OwnerSource = HWND (*)();
-  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher, OwnerSource owner);
+  FormWindow(const WindowDefinition& definition, EventDispatcher& dispatcher);
   ~FormWindow() override;
 
   // Builds the window and its units and shows it. Returns false, leaving
   // the process to report it, when the window or a unit cannot be made.
   bool Load();
 
-  // A top-level window has no parent: `parent` is unused, the owner is the
-  // one given above. Load calls this.
+  // A top-level window, without parent or owner: `parent` is unused. Load
+  // calls this.
   bool Create(HWND parent, DWORD style) override;
 
   WindowId window_id() const { return definition_.id; }
   // The DPI the window is laid out for: its display's, from creation on.
   int dpi() const { return dpi_; }
+  // Inside WM_DPICHANGED: nothing has changed but the scale.
+  bool rescaling() const { return rescaling_; }
+  // For a while after each change of scale, the window and its units keep
+  // what they made for the scale they left, so that a move back (a window
+  // dragged between two monitors) is quick; then they let it go.
+  bool KeepsOtherScales() const { return keeps_other_scales_; }
+  void ForgetOtherScales();
   Unit* FindUnit(UnitId id);
   Unit* FindUnit(HWND hwnd);
   template <typename Fn>
@@ -96,17 +100,36 @@ class FormWindow : public Unit {
 
  private:
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+  // The handlers OnMessage calls, one per message.
+  LRESULT OnEraseBackground(HDC dc);
+  void OnPrintClient(HDC dc, LPARAM flags);
+  void OnGetMinMaxInfo(MINMAXINFO* info) const;
+  void OnPaint();
+  // WM_GETDPISCALEDSIZE: the outer size at `dpi`.
+  void OnGetDpiScaledSize(int dpi, SIZE* size) const { *size = OuterSize(dpi); }
   // True when the focus was given back (the message is answered).
   bool OnActivate(WORD state, bool minimised);
+  void OnSize(WPARAM kind);
   // Back to the unit that had the focus last, if it can still take it;
   // whether it did.
   bool GiveFocusBack();
-  void Paint(HWND hwnd);
-  void PaintClientBackground(HWND self, HDC dc) const;
+  void OnSystemColoursChanged(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnDestroy();
+  void PaintClientBackground(HDC dc) const;
   // The outer size at `dpi`: the definition's client area scaled, in the
   // frame the system draws at that DPI.
   SIZE OuterSize(int dpi) const;
-  void SetIcons();
+  // Where the window of size_ starts, by its start position.
+  POINT Origin() const;
+  // Load's steps after the window itself.
+  void SetUpLook();  // icons, background brush, font
+  bool CreateUnits();
+  void StackUnits();
+  void ShowUnits();
+  void Show();
+  void TellUnitsShown();  // OnWindowShown, last entry first
+  // The icons for the window's DPI; `old_dpi`'s are kept.
+  void SetIcons(int old_dpi);
   // WM_DPICHANGED: everything that depends on the scale, at the place the
   // system suggests.
   void Rescale(int dpi, const RECT& suggested);
@@ -120,23 +143,29 @@ class FormWindow : public Unit {
   const WindowDefinition& definition_;
   const WindowSettings& settings_;
   EventDispatcher& dispatcher_;
-  OwnerSource owner_;
   std::vector<std::unique_ptr<Unit>> units_;  // list order, entries 2…N
   UniqueIcon large_icon_;
   UniqueIcon small_icon_;
+  struct Icons {
+    int dpi = 0;
+    UniqueIcon large, small;
+  };
+  Icons kept_icons_;         // of the scale left last, while KeepsOtherScales()
   UniqueBrush background_;   // only when the colour is not the system's
   UniqueFont tooltip_font_;  // outlives the tooltip
-  UniqueWindow tooltip_;
+  class Tooltip;
+  std::unique_ptr<Tooltip> tooltip_;
   HWND focus_to_restore_ = nullptr;
   HFONT font_ = nullptr;                // set by WM_SETFONT: not owned
   std::unique_ptr<UnitFont> gui_font_;  // the window's font for its DPI
   int dpi_ = 96;
   DWORD style_ = 0, ex_style_ = 0;  // as created
-  bool class_icons_ = false;        // its class carries the program icon, at the system's DPI
   SIZE size_{};                     // the outer size the window keeps, for its DPI
   void (*on_destroyed_)(FormWindow*) = nullptr;
   const char* failed_unit_name_ = "";
   bool in_paint_ = false;  // inside WM_PAINT's BeginPaint
+  bool rescaling_ = false;
+  bool keeps_other_scales_ = false;
   int handler_depth_ = 0;  // handlers running (one runs another's window messages)
 };
 

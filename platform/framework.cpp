@@ -13,7 +13,7 @@
 #include "platform/accessibility.h"
 #include "platform/dpi.h"
 #include "platform/form_window.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
 #include "platform/program.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -21,7 +21,6 @@
 namespace qingwu::platform {
 namespace {
 
-constexpr wchar_t kOwnerClass[] = L"QingwuOwner";
 constexpr char kTemplateError[] = "载入窗口模板数据段出错!";
 constexpr char kStartWindowError[] = "载入启动窗口失败";
 
@@ -49,14 +48,13 @@ class Framework final : public PlatformCalls {
   }
 
   bool ole = false;
-  UniqueWindow owner;
   std::vector<Definition> definitions;
-  // Who owns a window: LoadWindow creates the FormWindow here, and it
-  // stays here until ReleaseResources, at shutdown or a fatal error. The
-  // system window may go long before (the user closes it: WM_CLOSE,
-  // DestroyWindow); the object then only has no handle, and lookups skip it.
-  // Nothing deletes it from inside its own window procedure.
-  std::vector<std::unique_ptr<FormWindow>> loaded;
+  // Who owns the window: LoadWindow creates the FormWindow here, and it
+  // stays here until ReleaseResources, at shutdown or a fatal error, or the
+  // next load. The system window may go long before (the user closes it:
+  // WM_CLOSE, DestroyWindow); the object then only has no handle, and
+  // lookups skip it. Nothing deletes it from inside its own window procedure.
+  std::unique_ptr<FormWindow> loaded;
   bool loop_running = false;
   int quit_code = 0;
 };
@@ -66,13 +64,10 @@ Framework& State() {
   return framework;
 }
 
-// The window's last message: the loop ends when no other window is left.
-// The object itself stays in `loaded` (see there).
-void OnWindowDestroyed(FormWindow* window) {
-  Framework& f = State();
-  const bool others = std::any_of(f.loaded.begin(), f.loaded.end(),
-                                  [window](auto& w) { return w.get() != window && w->hwnd(); });
-  if (!others && f.loop_running) ::PostQuitMessage(0);
+// The window's last message: the loop ends with it. The object itself
+// stays in `loaded` (see there).
+void OnWindowDestroyed(FormWindow*) {
+  if (State().loop_running) ::PostQuitMessage(0);
 }
 
 void SetCurrentDirectoryToProgramFolder() {
@@ -85,25 +80,10 @@ void SetCurrentDirectoryToProgramFolder() {
   ::SetCurrentDirectoryW(path);
 }
 
-// The owner of every window kept out of the taskbar, made when the first
-// such window is: a top-level window costs Wine several milliseconds of
-// start-up, and a window with a taskbar button has no owner.
-HWND HiddenOwner() {
-  Framework& f = State();
-  if (!f.owner) {
-    PhaseSpan span("the hidden owner window");
-    RegisterWindowClass({.name = kOwnerClass, .procedure = ::DefWindowProcW});
-    f.owner.reset(::CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr));
-  }
-  return f.owner.get();
-}
-
 void ReleaseResources() {
   Framework& f = State();
   InstallPlatformCalls(nullptr);
-  f.loaded.clear();
-  f.owner.reset();
+  f.loaded.reset();
   ReleaseAccessibility();
   if (f.ole) ::OleUninitialize();
   f.ole = false;
@@ -112,13 +92,12 @@ void ReleaseResources() {
 }  // namespace
 
 FormWindow* FindLoadedWindow(WindowId window) {
-  for (auto& form : State().loaded) {
-    if (form->window_id() == window && form->hwnd()) return form.get();
-  }
-  return nullptr;
+  FormWindow* form = State().loaded.get();
+  return form && form->window_id() == window && form->hwnd() ? form : nullptr;
 }
 
 void Initialise() {
+  MarkPhase("process start to WinMain");  // the start routine's first call
   Framework& f = State();
   // The platform allocates from the process heap, through the C++ runtime;
   // nothing needs a heap of its own.
@@ -139,7 +118,7 @@ void Initialise() {
   const HandlerTable handlers = ProgramHandlers();
   for (const WindowDefinition* definition : ProgramWindowDefinitions()) {
     if (definition == nullptr || !IsWellFormed(*definition)) {
-      RaiseFatalError({.message = kTemplateError, .first = 0, .second = 0});
+      RaiseFatalError({.message = kTemplateError, .window_id = 0, .unit_id = 0});
     }
     f.definitions.push_back({definition, std::make_unique<EventDispatcher>(*definition, handlers)});
   }
@@ -151,13 +130,14 @@ void LoadWindow(WindowId window) {
   auto it = std::find_if(f.definitions.begin(), f.definitions.end(),
                          [window](const Definition& d) { return d.window->id == window; });
   const FatalErrorDetails failure{.message = kStartWindowError,
-                                  .first = static_cast<std::int32_t>(window),
-                                  .second = 0,
-                                  .first_is_window = true};
+                                  .window_id = static_cast<std::int32_t>(window),
+                                  .unit_id = 0,
+                                  .names_window = true};
   if (it == f.definitions.end()) RaiseFatalError(failure);
 
-  f.loaded.push_back(std::make_unique<FormWindow>(*it->window, *it->dispatcher, &HiddenOwner));
-  FormWindow* form = f.loaded.back().get();
+  f.loaded.reset();  // the program loads one window; a test may load the next
+  f.loaded = std::make_unique<FormWindow>(*it->window, *it->dispatcher);
+  FormWindow* form = f.loaded.get();
   form->SetDestroyedCallback(&OnWindowDestroyed);
   if (!form->Load()) {
     FatalErrorDetails details = failure;
@@ -171,21 +151,14 @@ void LoadWindow(WindowId window) {
 void RunMessageLoop() {
   Framework& f = State();
   f.loop_running = true;
-  if (std::none_of(f.loaded.begin(), f.loaded.end(), [](auto& w) { return w->hwnd() != nullptr; })) return;
+  if (!f.loaded || !f.loaded->hwnd()) return;
   MSG msg;
   BOOL got;
   for (;;) {
     EndStartUpWhenIdle("qingwu");
     if ((got = ::GetMessageW(&msg, nullptr, 0, 0)) == 0) break;
     if (got == -1) break;
-    bool handled = false;
-    for (auto& form : f.loaded) {
-      if (form->PreTranslate(msg)) {
-        handled = true;
-        break;
-      }
-    }
-    if (handled) continue;
+    if (f.loaded->PreTranslate(msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/ids.h"
-#include "platform/fatal_error_text.h"
+#include "model/fatal_error_text.h"
 
 namespace qingwu::platform {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/contrast.h"
+#include "model/contrast.h"
 #include "platform/dpi.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 
 namespace qingwu::platform {
 
@@ -17,9 +17,12 @@ bool HighContrastOn() {
          (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
+bool FixedBackgroundShows(Colour background) {
+  return background != kDefaultColour && !HighContrastOn();
+}
+
 COLORREF SchemeBackground(Colour background) {
-  if (background == kDefaultColour || HighContrastOn()) return ::GetSysColor(COLOR_BTNFACE);
-  return static_cast<COLORREF>(background);
+  return FixedBackgroundShows(background) ? static_cast<COLORREF>(background) : ::GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF SchemeText(Colour text, Colour background) {

@@ -8,16 +8,14 @@
 
 namespace qingwu::platform {
 
-// 0xFF000000 means the button-face colour for a background.
-inline COLORREF ResolveBackground(Colour colour) {
-  return colour == kDefaultColour ? ::GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(colour);
-}
-
 // High contrast as the user has it set (SPI_GETHIGHCONTRAST).
 bool HighContrastOn();
 
-// A unit's background in the colour scheme: the default colour is
-// COLOR_BTNFACE, and a fixed colour gives way to it in high contrast.
+// The one background rule: a fixed background colour shows unless high
+// contrast is on; the default colour (0xFF000000), and a fixed one in high
+// contrast, are the scheme's COLOR_BTNFACE.
+bool FixedBackgroundShows(Colour background);
+// The background colour by that rule.
 COLORREF SchemeBackground(Colour background);
 
 // A text colour on a background setting, in the colour scheme. Black on the

@@ -1,30 +1,16 @@
 // Owning types for GDI and USER handles. Each owns exactly one handle, cannot
 // be copied, never converts to the raw handle implicitly, and frees it with
-// the matching call. A test build (QINGWU_COUNT_HANDLES) counts the live ones
-// so a soak run can show that nothing leaks.
+// the matching call. The test build counts the live ones (seams.h) so a soak
+// run can show that nothing leaks.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
+#include "platform/seams.h"
+
 namespace qingwu::platform {
-
-struct LiveHandles {
-  long gdi = 0;   // fonts, brushes, bitmaps, memory DCs
-  long user = 0;  // windows, icons
-  // Frees of a handle that was no longer alive: a window the system had
-  // destroyed already. Always 0 when every owner forgets in time.
-  long dead_frees = 0;
-};
-// The counts, kept only in a test build; zeros otherwise.
-LiveHandles CountLiveHandles();
-
-namespace detail {
-void CountGdi(int delta);
-void CountUser(int delta);
-void CountDeadFree();
-}  // namespace detail
 
 template <typename Traits>
 class Unique {
@@ -54,7 +40,7 @@ class Unique {
     // Taken out before the free: destroying a window sends WM_NCDESTROY,
     // whose handler may call forget() on this very owner.
     if (Handle old = std::exchange(handle_, nullptr)) {
-      if (!Traits::Free(old)) detail::CountDeadFree();
+      if (!Traits::Free(old)) seams::CountDeadFree();
       Traits::Count(-1);
     }
     handle_ = handle;
@@ -75,12 +61,12 @@ template <typename H>
 struct GdiTraits {
   using Handle = H;
   static bool Free(H h) { return ::DeleteObject(h) != FALSE; }
-  static void Count(int d) { detail::CountGdi(d); }
+  static void Count(int d) { seams::CountGdi(d); }
 };
 struct DcTraits {
   using Handle = HDC;
   static bool Free(HDC h) { return ::DeleteDC(h) != FALSE; }
-  static void Count(int d) { detail::CountGdi(d); }
+  static void Count(int d) { seams::CountGdi(d); }
 };
 struct WindowTraits {
   using Handle = HWND;
@@ -88,12 +74,12 @@ struct WindowTraits {
   // WM_NCDESTROY, so a dead one here is a fault (counted), and its handle
   // value may already name another window.
   static bool Free(HWND h) { return ::IsWindow(h) && ::DestroyWindow(h); }
-  static void Count(int d) { detail::CountUser(d); }
+  static void Count(int d) { seams::CountUser(d); }
 };
 struct IconTraits {
   using Handle = HICON;
   static bool Free(HICON h) { return ::DestroyIcon(h) != FALSE; }
-  static void Count(int d) { detail::CountUser(d); }
+  static void Count(int d) { seams::CountUser(d); }
 };
 
 using UniqueFont = Unique<GdiTraits<HFONT>>;

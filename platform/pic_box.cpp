@@ -14,11 +14,10 @@ struct Target {
   int x, y, width, height;
 };
 
-Target PictureTarget(Choice mode, int client_width, int client_height, int width, int height) {
+Target PictureTarget(DisplayMode mode, int client_width, int client_height, int width, int height) {
   switch (mode) {
-    case 1:  // stretched over the client area
-      return {0, 0, client_width, client_height};
-    case 2: {  // centred, shrunk with its proportions kept when too large
+    case DisplayMode::kStretched: return {0, 0, client_width, client_height};
+    case DisplayMode::kCentred: {  // shrunk with its proportions kept when too large
       int w = width, h = height;
       if (w > client_width || h > client_height) {
         if (static_cast<long long>(client_width) * h > static_cast<long long>(client_height) * w) {
@@ -31,9 +30,9 @@ Target PictureTarget(Choice mode, int client_width, int client_height, int width
       }
       return {(client_width - w) / 2, (client_height - h) / 2, w, h};
     }
-    default:  // natural size at the top-left corner
-      return {0, 0, width, height};
+    case DisplayMode::kNaturalSize: break;  // at the top-left corner
   }
+  return {0, 0, width, height};
 }
 
 }  // namespace
@@ -44,14 +43,14 @@ PicBoxUnit::PicBoxUnit(const UnitEntry& entry, const PicBoxSettings& settings, F
 bool PicBoxUnit::Create(HWND parent, DWORD style) {
   DWORD ex_style = 0;
   switch (settings_.border) {
-    case 1: ex_style = WS_EX_CLIENTEDGE; break;     // sunken
-    case 2: ex_style = WS_EX_DLGMODALFRAME; break;  // raised
-    case 3: ex_style = WS_EX_STATICEDGE; break;     // shallow sunken
-    case 4: style |= WS_DLGFRAME; break;            // framed
-    case 5: style |= WS_BORDER; break;              // single line
-    default: break;
+    case PicBoxBorder::kNone: break;
+    case PicBoxBorder::kSunken: ex_style = WS_EX_CLIENTEDGE; break;
+    case PicBoxBorder::kRaised: ex_style = WS_EX_DLGMODALFRAME; break;
+    case PicBoxBorder::kShallowSunken: ex_style = WS_EX_STATICEDGE; break;
+    case PicBoxBorder::kFramed: style |= WS_DLGFRAME; break;
+    case PicBoxBorder::kSingleLine: style |= WS_BORDER; break;
   }
-  background_.reset(::CreateSolidBrush(ResolveBackground(settings_.background_colour)));
+  background_.reset(::CreateSolidBrush(SchemeBackground(settings_.background_colour)));
   picture_ = MakeDeviceBitmap(settings_.picture);
   const WindowClass own_class{kClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
                               static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH))};

@@ -10,9 +10,9 @@
 
 #include "platform/button.h"
 #include "platform/form_window.h"
-#include "platform/geometry.h"
-#include "platform/line_breaks.h"
-#include "platform/phase_times.h"
+#include "bench/phase_times.h"
+#include "model/geometry.h"
+#include "model/line_breaks.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -30,8 +30,7 @@ bool RadioBoxUnit::Create(HWND parent, DWORD style) {
                     .text = Widen(settings_.caption).c_str(),
                     .style = style,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   ResolveColours();

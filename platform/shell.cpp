@@ -4,26 +4,22 @@
 
 #include <string>
 
+#include "platform/seams.h"
+
 namespace qingwu::platform {
 namespace {
 
-void CallShell(void* owner, const char* verb, const char* file) {
+void CallShell(HWND owner, const char* verb, const char* file) {
   // shell32 is loaded at the first link, not at start: it and what it pulls
   // in cost every start some milliseconds for a call most runs never make.
   // A known DLL, so it comes from the system folder; it stays loaded.
   using ShellExecuteCall = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
   static const auto shell_execute = reinterpret_cast<ShellExecuteCall>(
       reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryW(L"shell32.dll"), "ShellExecuteA")));
-  if (shell_execute) shell_execute(static_cast<HWND>(owner), verb, file, nullptr, nullptr, SW_SHOWNORMAL);
+  if (shell_execute) shell_execute(owner, verb, file, nullptr, nullptr, SW_SHOWNORMAL);
 }
-
-ShellOpen g_open = &CallShell;
 
 }  // namespace
-
-void SetShellOpenForTesting(ShellOpen open) {
-  g_open = open ? open : &CallShell;
-}
 
 void OpenUrl(const char* url) {
   // A copy of its own, so the caller's text need not outlive the call.
@@ -31,7 +27,7 @@ void OpenUrl(const char* url) {
   // FindWindow compares whole titles, so a title that merely contains the
   // words does not count.
   HWND owner = ::FindWindowA(nullptr, "Microsoft Internet Explorer");
-  g_open(owner, "open", copy.c_str());
+  seams::ShellOpenOr (&CallShell)(owner, "open", copy.c_str());
 }
 
 }  // namespace qingwu::platform

@@ -8,8 +8,4 @@ namespace qingwu::platform {
 // answer is ignored: a URL it cannot open is not the program's error.
 void OpenUrl(const char* url);
 
-// The shell call itself, replaceable so tests can record what it is given.
-using ShellOpen = void (*)(void* owner, const char* verb, const char* file);
-void SetShellOpenForTesting(ShellOpen open);
-
 }  // namespace qingwu::platform

@@ -4,8 +4,8 @@
 
 #include "platform/accessibility.h"
 #include "platform/form_window.h"
-#include "platform/geometry.h"
-#include "platform/phase_times.h"
+#include "model/geometry.h"
+#include "bench/phase_times.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
@@ -55,8 +55,7 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
                     .text = Widen(name).c_str(),
                     .style = style,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   if (settings_.tool_tip && *settings_.tool_tip) {
@@ -75,7 +74,14 @@ void SuperBtnUnit::MakePictures() {
 }
 
 void SuperBtnUnit::OnDpiChanged(int old_dpi) {
-  MakePictures();
+  Pictures left{old_dpi, std::move(pic_out_), std::move(pic_in_)};
+  if (kept_.dpi == form().dpi()) {
+    pic_out_ = std::move(kept_.out);
+    pic_in_ = std::move(kept_.in);
+  } else {
+    MakePictures();
+  }
+  kept_ = form().KeepsOtherScales() ? std::move(left) : Pictures{};
   font_.Rescale(hwnd(), settings_.font, form().dpi());
   Unit::OnDpiChanged(old_dpi);
   ::InvalidateRect(hwnd(), nullptr, FALSE);
@@ -137,7 +143,7 @@ bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
       *result = CallBaseProc(WM_LBUTTONDOWN, wparam, lparam);
       return true;
     case WM_MOUSEMOVE:
-      if (settings_.btn_style == kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
+      if (settings_.btn_style == BtnStyle::kFlat && !lit_ && !(wparam & MK_LBUTTON)) {
         SetLit(true);
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd(), 0};
         ::TrackMouseEvent(&track);
@@ -183,7 +189,7 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   DrawState state;
   state.pressed = (item.itemState & ODS_SELECTED) != 0;
   state.focused = (item.itemState & ODS_FOCUS) != 0;
-  state.raised = settings_.btn_style == kRaised;
+  state.raised = settings_.btn_style == BtnStyle::kRaised;
   state.lit = lit_ && !state.raised;
   state.line = LineWidth(form().dpi());
 

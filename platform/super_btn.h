@@ -16,15 +16,13 @@ class SuperBtnUnit : public Unit {
 
   bool Create(HWND parent, DWORD style) override;
   void OnDpiChanged(int old_dpi) override;
+  void ForgetOtherScales() override { kept_ = {}; }
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
   bool lit() const { return lit_; }
   // The window's tooltip control that holds this button's tool, or null.
   HWND tooltip() const { return tooltip_; }
-
-  static constexpr Choice kFlat = 0;
-  static constexpr Choice kRaised = 1;
 
  protected:
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
@@ -58,6 +56,12 @@ class SuperBtnUnit : public Unit {
   COLORREF bk_out_ = 0, bk_in_ = 0, bk_focus_ = 0;  // resolved at creation and on colour changes
   DeviceBitmap pic_out_;
   DeviceBitmap pic_in_;
+  // The pictures of the scale left last, while the window keeps its scales.
+  struct Pictures {
+    int dpi = 0;
+    DeviceBitmap out, in;
+  };
+  Pictures kept_;
   HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
   bool annotated_ = false;  // the description given to the accessibility service

@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "platform/form_window.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/text.h"
 
 namespace qingwu::platform {
-
 TabUnit::TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 
@@ -22,8 +21,7 @@ bool TabUnit::Create(HWND parent, DWORD style) {
   if (!CreateChild({.window_class = WC_TABCONTROLW,
                     .style = style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                     .parent = parent,
-                    .font = font_.get(),
-                    .subclass = true})) {
+                    .font = font_.get()})) {
     return false;
   }
   if (form().dpi() != kDesignDpi) ScalePadding();
@@ -51,9 +49,26 @@ void TabUnit::ScalePadding() {
 }
 
 void TabUnit::OnDpiChanged(int old_dpi) {
+  // Its drawing at the old scale stands for a move back, unless what it
+  // shows was already changing (a pending update).
+  const bool changing = ::GetUpdateRect(hwnd(), nullptr, FALSE) != FALSE;
+  Drawing left;
+  if (drawing_valid_ && !changing) left = std::move(drawing_);
+  if (changing) kept_ = {};
   ScalePadding();  // before the font, which lays the headers out again
   font_.Rescale(hwnd(), settings_.font, form().dpi());
   Unit::OnDpiChanged(old_dpi);
+  // Back at the scale it left last: it looks as it did then.
+  drawing_ = kept_.dpi == form().dpi() ? std::move(kept_) : Drawing{};
+  drawing_valid_ = static_cast<bool>(drawing_.bitmap);
+  kept_ = std::move(left);
+}
+
+void TabUnit::ForgetOtherScales() {
+  drawing_valid_ = false;
+  drawing_ = {};
+  kept_ = {};
+  drawing_dc_.reset();
 }
 
 int TabUnit::current_page() const {
@@ -74,7 +89,7 @@ void TabUnit::StepPage(int step) {
   ::SendMessageW(parent, WM_NOTIFY, notify.idFrom, reinterpret_cast<LPARAM>(&notify));
 }
 
-void TabUnit::OnWindowUp() {
+void TabUnit::OnWindowShown() {
   // The loader would give the focus straight back: leaving it spares a
   // detour through the page's first box, which would draw its focus for a
   // moment.
@@ -90,12 +105,12 @@ void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
 void TabUnit::ApplyPage(int page, Focus focus) {
   // The other pages' units are hidden before the current page's show.
   ForEachPageUnit([page](Unit& unit, int on) {
-    if (on != page) unit.ShowWindowNoActivate(false);
+    if (on != page) unit.ApplyVisibility(false);
   });
   Unit* focus_target = nullptr;
   ForEachPageUnit([&](Unit& unit, int on) {
     if (on != page) return;
-    if (unit.visible_property()) unit.ShowWindowNoActivate(true);
+    unit.ApplyVisibility(true);
     // Lowest focus order wins; among equals, the first in the page's list.
     if (focus == Focus::kOntoPage && unit.CanTakeFocus() && ::IsWindowEnabled(unit.hwnd()) &&
         (focus_target == nullptr || unit.entry().focus_order < focus_target->entry().focus_order)) {
@@ -124,18 +139,38 @@ bool TabUnit::OnReflected(UINT message, WPARAM, LPARAM lparam, LRESULT* result) 
 
 bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
+    case WM_ERASEBKGND:
+      // Its own paint and the requests its drawing answers cover all of the
+      // area: filling it first would be thrown away.
+      if (painting_ || (drawing_valid_ && !::GetUpdateRect(hwnd(), nullptr, FALSE))) {
+        *result = 1;
+        return true;
+      }
+      break;
     case WM_PRINTCLIENT:
       if (lparam == PRF_CLIENT && PrintFromDrawing(reinterpret_cast<HDC>(wparam))) {
         *result = 0;
         return true;
       }
       break;
-    case WM_PAINT:
-      // The control paints itself; a page unit's next request draws the
-      // bitmap afresh. (The radio boxes draw their own backgrounds and ask
-      // for none, so the bitmap is made only for a unit that does.)
-      drawing_valid_ = false;
-      break;
+    case WM_PAINT: {
+      // Within a rescale nothing but the scale has changed, and a drawing
+      // kept for this scale still holds; any other paint may show a change,
+      // after which no kept drawing does.
+      if (!form().rescaling()) {
+        drawing_valid_ = false;
+        kept_ = {};
+      }
+      painting_ = true;
+      PaintScope paint(hwnd());
+      painting_ = false;
+      if (!PrintFromDrawing(paint.dc())) {
+        CallBaseProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint.dc()), 0);
+        CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
+      }
+      *result = 0;
+      return true;
+    }
     case WM_SIZE:
     case WM_SETFONT:
     case WM_THEMECHANGED:
@@ -143,10 +178,11 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
     case WM_SETTINGCHANGE:
       // What the control shows may change: its last drawing no longer stands.
       drawing_valid_ = false;
+      if (message != WM_SIZE && message != WM_SETFONT) kept_ = {};
       break;
     case WM_NCDESTROY:
-      if (drawing_dc_) ::SelectObject(drawing_dc_.get(), drawing_old_);
-      drawing_.reset();
+      drawing_ = {};
+      kept_ = {};
       drawing_dc_.reset();
       break;
     default: break;
@@ -159,25 +195,34 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
 bool TabUnit::PrintFromDrawing(HDC dc) {
   // Every themed radio box asks for the page behind it each time it paints,
   // and the control would draw all of itself for each: most of the cost of
-  // a page's paint under Wine. It draws once into a bitmap instead, which
-  // stands until the control paints again. A pending update means its look
-  // is changing: the control draws itself for the request then.
-  if (::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
+  // a page's paint under Wine. After a change of scale it draws once into a
+  // bitmap instead, which stands until the control paints again and serves
+  // a move back. Not at rest: under Wine, drawing the whole themed control
+  // into a bitmap leaves about half a megabyte in the process heap for good.
+  // A pending update means its look is changing: the control draws itself
+  // for the request then.
+  if (!form().KeepsOtherScales() || ::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
   RECT client;
   ::GetClientRect(hwnd(), &client);
+  const SIZE size{client.right, client.bottom};
+  if (!drawing_dc_) drawing_dc_.reset(::CreateCompatibleDC(dc));
+  if (!drawing_dc_) return false;
+  if (!drawing_.bitmap || size.cx != drawing_.size.cx || size.cy != drawing_.size.cy) {
+    drawing_valid_ = false;
+    drawing_ = {};
+    // A section: its pixels are pages of their own, given back when it goes
+    // (a compatible bitmap's come from the process heap under Wine).
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    drawing_.bitmap.reset(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!drawing_.bitmap) return false;
+    drawing_.size = size;
+  }
+  drawing_.dpi = form().dpi();
+  SelectObjectScope select(drawing_dc_.get(), drawing_.bitmap.get());
   if (!drawing_valid_) {
-    const SIZE size{client.right, client.bottom};
-    if (!drawing_ || size.cx != drawing_size_.cx || size.cy != drawing_size_.cy) {
-      if (!drawing_dc_) drawing_dc_.reset(::CreateCompatibleDC(dc));
-      UniqueBitmap bitmap(::CreateCompatibleBitmap(dc, size.cx, size.cy));
-      if (!drawing_dc_ || !bitmap) return false;
-      const HGDIOBJ old = ::SelectObject(drawing_dc_.get(), bitmap.get());
-      if (!drawing_) drawing_old_ = old;
-      drawing_ = std::move(bitmap);
-      drawing_size_ = size;
-    }
-    // The print leaves what the control's erase fills (right of the
-    // headers) alone: the class brush goes in first.
+    // The control leaves the room beside its headers to its background.
     CallBaseProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(drawing_dc_.get()), 0);
     CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawing_dc_.get()), PRF_CLIENT);
     drawing_valid_ = true;

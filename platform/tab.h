@@ -15,7 +15,8 @@ class TabUnit : public Unit {
 
   bool Create(HWND parent, DWORD style) override;
   void OnDpiChanged(int old_dpi) override;
-  void OnWindowUp() override;
+  void ForgetOtherScales() override;
+  void OnWindowShown() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -48,15 +49,24 @@ class TabUnit : public Unit {
   // drawing of the control; false when that drawing may be out of date.
   bool PrintFromDrawing(HDC dc);
 
+  // The control's client area as it drew itself at one scale.
+  struct Drawing {
+    int dpi = 0;
+    SIZE size{};
+    UniqueBitmap bitmap;
+  };
+
   const TabSettings& settings_;
   UnitFont font_;
-  // The control's client area as it last drew itself, for its page units'
-  // backgrounds; drawn again whenever the control paints.
+  // For its page units' backgrounds: the control as it last painted itself,
+  // drawn again whenever it paints outside a rescale.
   UniqueMemoryDc drawing_dc_;
-  UniqueBitmap drawing_;
-  HGDIOBJ drawing_old_ = nullptr;  // the memory DC's own bitmap
-  SIZE drawing_size_{};
+  Drawing drawing_;
   bool drawing_valid_ = false;
+  // Its drawing at the scale it left last, as long as nothing it shows has
+  // changed since: a move back shows it again instead of drawing anew.
+  Drawing kept_;
+  bool painting_ = false;  // inside its own WM_PAINT's BeginPaint
 };
 
 }  // namespace qingwu::platform

@@ -1,28 +1,11 @@
 #include "platform/unit.h"
 
 #include "platform/form_window.h"
-#include "platform/geometry.h"
-#include "platform/phase_times.h"
+#include "model/geometry.h"
+#include "bench/phase_times.h"
+#include "platform/seams.h"
 
 namespace qingwu::platform {
-
-namespace {
-constexpr UINT_PTR kSubclassId = 1;
-
-SubclassCall g_subclass = &::SetWindowSubclass;
-WindowLongCall g_set_window_long = &::SetWindowLongPtrW;
-
-// Forgets an owned window's handle when the system destroys it.
-LRESULT CALLBACK ForgetAtDestroyProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                     DWORD_PTR data) {
-  if (message == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(hwnd, &ForgetAtDestroyProc, kSubclassId);
-    reinterpret_cast<UniqueWindow*>(data)->forget();
-  }
-  return ::DefSubclassProc(hwnd, message, wparam, lparam);
-}
-
-}  // namespace
 
 bool RegisterWindowClass(const WindowClass& window_class) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -52,15 +35,6 @@ bool RegisterWindowClass(const WindowClass& window_class) {
   return ::RegisterClassExW(&wc) != 0;
 }
 
-void SetHookCallsForTesting(SubclassCall subclass, WindowLongCall set_window_long) {
-  g_subclass = subclass ? subclass : &::SetWindowSubclass;
-  g_set_window_long = set_window_long ? set_window_long : &::SetWindowLongPtrW;
-}
-
-bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
-  return g_subclass(window, procedure, id, data) != FALSE;
-}
-
 Unit::~Unit() {
   Destroy();
 }
@@ -71,10 +45,6 @@ void Unit::Destroy() {
   window_.reset();
 }
 
-bool Unit::ForgetAtDestroy(UniqueWindow& owned) {
-  return Subclass(owned.get(), &ForgetAtDestroyProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&owned));
-}
-
 bool Unit::CreateChild(const ChildArgs& args) {
   const RECT r = DeviceRect();
   const HWND window = ::CreateWindowExW(args.ex_style, args.window_class, args.text, args.style | WS_CHILD,
@@ -82,11 +52,7 @@ bool Unit::CreateChild(const ChildArgs& args) {
                                         nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window) return false;
   visible_ = entry_.visible;
-  if (args.subclass) {
-    if (!Bind(window, Hook::kWindowProc)) return false;
-  } else {
-    window_.reset(window);
-  }
+  if (!Bind(window, Hook::kWindowProc)) return false;
   if (args.font) ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
   return true;
 }
@@ -107,28 +73,21 @@ bool Unit::CreateOwnChild(const WindowClass& own_class, DWORD ex_style, const wc
 bool Unit::Bind(HWND window, Hook hook) {
   window_.reset(window);
   hook_ = hook;
-  bool hooked = true;
-  switch (hook) {
-    case Hook::kOwnClass: ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this)); break;
-    case Hook::kWindowProc: {
-      // Subclassed by replacing the window procedure rather than with
-      // SetWindowSubclass: that looks its chain up in a window property for
-      // every message, which under Wine is a server round trip and made a
-      // click on a radio box twice as slow. Nothing else subclasses these
-      // windows, so no chain can be cut.
-      PhaseSpan span("subclassing");
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      base_proc_ = reinterpret_cast<WNDPROC>(
-          g_set_window_long(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::WindowProcHook)));
-      hooked = base_proc_ != nullptr;
-      break;
-    }
-    case Hook::kSubclass:
-      hooked = Subclass(window, &Unit::SubclassHook, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-      break;
+  if (hook == Hook::kOwnClass) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
   }
-  if (!hooked) window_.reset();  // destroyed with its own procedure alone
-  return hooked;
+  // Subclassed by replacing the window procedure rather than with
+  // SetWindowSubclass: that looks its chain up in a window property for
+  // every message, which under Wine is a server round trip and made a
+  // click on a radio box twice as slow. Nothing else subclasses these
+  // windows, so no chain can be cut.
+  PhaseSpan span("subclassing");
+  ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  base_proc_ = reinterpret_cast<WNDPROC>(
+      seams::SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unit::WindowProcHook)));
+  if (base_proc_ == nullptr) window_.reset();  // destroyed with its own procedure alone
+  return base_proc_ != nullptr;
 }
 
 LRESULT CALLBACK Unit::OwnClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -147,11 +106,6 @@ LRESULT CALLBACK Unit::WindowProcHook(HWND hwnd, UINT message, WPARAM wparam, LP
       ->Dispatch(hwnd, message, wparam, lparam);
 }
 
-LRESULT CALLBACK Unit::SubclassHook(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                    DWORD_PTR data) {
-  return reinterpret_cast<Unit*>(data)->Dispatch(hwnd, message, wparam, lparam);
-}
-
 LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETFOCUS && this != &form_) form_.UnitFocused(window);
   LRESULT result = 0;
@@ -159,13 +113,10 @@ LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
   if (message != WM_NCDESTROY) return answered ? result : PassOn(window, message, wparam, lparam);
   // The window's last message: it loses its hook and the unit forgets the
   // handle, which the system may give to another window.
-  switch (hook_) {
-    case Hook::kWindowProc:
-      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
-      [[fallthrough]];
-    case Hook::kOwnClass: ::SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
-    case Hook::kSubclass: ::RemoveWindowSubclass(window, &Unit::SubclassHook, kSubclassId); break;
+  if (hook_ == Hook::kWindowProc) {
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
   }
+  ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   window_.forget();
   result = PassOn(window, message, wparam, lparam);
   base_proc_ = nullptr;
@@ -173,11 +124,7 @@ LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 LRESULT Unit::PassOn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const {
-  switch (hook_) {
-    case Hook::kWindowProc: return ::CallWindowProcW(base_proc_, window, message, wparam, lparam);
-    case Hook::kSubclass: return ::DefSubclassProc(window, message, wparam, lparam);
-    case Hook::kOwnClass: break;
-  }
+  if (hook_ == Hook::kWindowProc) return ::CallWindowProcW(base_proc_, window, message, wparam, lparam);
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -266,8 +213,7 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
   switch (property) {
     case kVisible:
       visible_ = value.AsBoolean();
-      // A unit on a tab page that is not current stays hidden until its page comes.
-      ShowWindowNoActivate(visible_ && !form_.OnHiddenPage(*this));
+      ApplyVisibility(!form_.OnHiddenPage(*this));
       return;
     case kDisable:
       if (window_) ::EnableWindow(window_.get(), !value.AsBoolean());

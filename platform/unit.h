@@ -14,16 +14,6 @@ namespace qingwu::platform {
 
 class FormWindow;
 
-// The calls that hook windows' messages, replaceable so tests can make them
-// fail: SetWindowSubclass (windows a unit watches, a named window class) and
-// SetWindowLongPtrW (a unit's own control, by its window procedure). Null
-// puts the system's back.
-using SubclassCall = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
-using WindowLongCall = LONG_PTR(WINAPI*)(HWND, int, LONG_PTR);
-void SetHookCallsForTesting(SubclassCall subclass, WindowLongCall set_window_long);
-// Hooks `window`'s messages through the subclass call in use.
-bool Subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
-
 // A window class of this module, registered on first use: one home for
 // the fields every class of ours sets alike.
 struct WindowClass {
@@ -48,7 +38,7 @@ class Unit {
   virtual bool Create(HWND parent, DWORD style) = 0;
 
   // Called once the form window is shown, last entry first.
-  virtual void OnWindowUp() {}
+  virtual void OnWindowShown() {}
 
   // Called after a handler the window ran has returned.
   virtual void OnHandlerReturned() {}
@@ -62,6 +52,10 @@ class Unit {
   // the new one): the unit takes its rectangle, fonts and pictures anew.
   // The base moves and sizes the window; kinds add what they draw with.
   virtual void OnDpiChanged(int old_dpi);
+  // What a unit keeps of the scale it left, so that a move back is quick,
+  // is no longer worth its memory (FormWindow keeps it a while after each
+  // change).
+  virtual void ForgetOtherScales() {}
 
   // The procedure of our own classes (Hook::kOwnClass); the window's
   // creation parameter is its unit.
@@ -76,6 +70,9 @@ class Unit {
   // Shows or hides the window without activating it. The visible property
   // is separate: a tab page hides its units without changing it.
   void ShowWindowNoActivate(bool show);
+  // The one visibility rule: the window shows when the visible property is
+  // set and the unit is not on a tab page other than the current one.
+  void ApplyVisibility(bool on_current_page) { ShowWindowNoActivate(visible_ && on_current_page); }
   bool visible_property() const { return visible_; }
 
   HWND hwnd() const { return window_.get(); }
@@ -98,10 +95,10 @@ class Unit {
     DWORD style = 0;  // WS_CHILD is added
     DWORD ex_style = 0;
     HWND parent = nullptr;
-    HFONT font = nullptr;   // given to the control (WM_SETFONT) once it is made
-    bool subclass = false;  // its messages pass OnMessage first
+    HFONT font = nullptr;  // given to the control (WM_SETFONT) once it is made
   };
-  // A unit without the behaviour it hooks is not made: false, window gone.
+  // Its messages pass OnMessage first. A unit without the behaviour it
+  // hooks is not made: false, window gone.
   bool CreateChild(const ChildArgs& args);
 
   // Creates the unit's window of its own class; every message passes
@@ -114,8 +111,6 @@ class Unit {
   enum class Hook {
     kOwnClass,    // a class of ours: bound at WM_NCCREATE; DefWindowProc
     kWindowProc,  // a system control: its window procedure replaced; the control's
-    kSubclass,    // a class of someone else's, which may use GWLP_USERDATA
-                  // itself: SetWindowSubclass; the class's own procedure
   };
   // The one binding point: the unit takes `window` as its own and its
   // messages pass OnMessage first. Until the window's WM_NCDESTROY, when
@@ -136,11 +131,6 @@ class Unit {
   // The stored rectangle at the window's scale, in the parent's client area.
   RECT DeviceRect() const;
 
-  // Makes `owned` (a window the unit owns besides its own, e.g. a tooltip)
-  // forget its handle when the system destroys that window. False when the
-  // window cannot be watched.
-  static bool ForgetAtDestroy(UniqueWindow& owned);
-
   UniqueWindow window_;
 
  private:
@@ -152,7 +142,6 @@ class Unit {
   LRESULT PassOn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) const;
 
   static LRESULT CALLBACK WindowProcHook(HWND, UINT, WPARAM, LPARAM);
-  static LRESULT CALLBACK SubclassHook(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
   const UnitEntry& entry_;
   FormWindow& form_;

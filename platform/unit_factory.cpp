@@ -1,5 +1,8 @@
 #include "platform/unit_factory.h"
 
+#include <tuple>
+#include <type_traits>
+
 #include "platform/button.h"
 #include "platform/pic_box.h"
 #include "platform/radio_box.h"
@@ -8,32 +11,46 @@
 #include "platform/trans_label.h"
 
 namespace qingwu::platform {
+namespace {
+
+// The class of every unit kind but the window: each is made from its entry,
+// its kind's settings and the window, and the settings pick the class.
+using UnitClasses = std::tuple<TabUnit, RadioBoxUnit, ButtonUnit, PicBoxUnit, TransLabelUnit, SuperBtnUnit>;
+
+template <typename Class, typename Settings>
+inline constexpr bool kMadeFrom =
+    std::is_constructible_v<Class, const UnitEntry&, const Settings&, FormWindow&>;
+
+template <typename Settings, typename... Classes>
+std::unique_ptr<Unit> Make(const UnitEntry& entry, const Settings& settings, FormWindow& form,
+                           std::tuple<Classes...>*) {
+  std::unique_ptr<Unit> unit;
+  (
+      [&] {
+        if constexpr (kMadeFrom<Classes, Settings>) unit = std::make_unique<Classes>(entry, settings, form);
+      }(),
+      ...);
+  return unit;
+}
+
+// One class per kind; none for the window, which the loader makes itself.
+template <typename Settings, typename... Classes>
+consteval int ClassesMadeFrom(std::tuple<Classes...>*) {
+  return (int{kMadeFrom<Classes, Settings>} + ...);
+}
+template <typename... Settings>
+consteval bool OneClassPerKind(std::variant<const WindowSettings*, const Settings*...>*) {
+  constexpr auto* classes = static_cast<UnitClasses*>(nullptr);
+  return ClassesMadeFrom<WindowSettings>(classes) == 0 && ((ClassesMadeFrom<Settings>(classes) == 1) && ...);
+}
+static_assert(OneClassPerKind(static_cast<KindSettings*>(nullptr)));
+
+}  // namespace
 
 std::unique_ptr<Unit> MakeUnit(const UnitEntry& entry, FormWindow& form) {
-  struct Maker {
-    const UnitEntry& entry;
-    FormWindow& form;
-    std::unique_ptr<Unit> operator()(const WindowSettings*) const { return nullptr; }
-    std::unique_ptr<Unit> operator()(const TabSettings* s) const {
-      return std::make_unique<TabUnit>(entry, *s, form);
-    }
-    std::unique_ptr<Unit> operator()(const RadioBoxSettings* s) const {
-      return std::make_unique<RadioBoxUnit>(entry, *s, form);
-    }
-    std::unique_ptr<Unit> operator()(const ButtonSettings* s) const {
-      return std::make_unique<ButtonUnit>(entry, *s, form);
-    }
-    std::unique_ptr<Unit> operator()(const PicBoxSettings* s) const {
-      return std::make_unique<PicBoxUnit>(entry, *s, form);
-    }
-    std::unique_ptr<Unit> operator()(const TransLabelSettings* s) const {
-      return std::make_unique<TransLabelUnit>(entry, *s, form);
-    }
-    std::unique_ptr<Unit> operator()(const SuperBtnSettings* s) const {
-      return std::make_unique<SuperBtnUnit>(entry, *s, form);
-    }
-  };
-  return std::visit(Maker{entry, form}, entry.settings);
+  return std::visit(
+      [&](const auto* settings) { return Make(entry, *settings, form, static_cast<UnitClasses*>(nullptr)); },
+      entry.settings);
 }
 
 }  // namespace qingwu::platform

@@ -17,8 +17,9 @@ packages=(
   python3-pil python3-qrcode qrencode zbar-tools icoutils python3-pefile
   # release signing: Authenticode, PKCS#11 tokens through OpenSSL's engine, a software token for the tests
   osslsigncode libengine-pkcs11-openssl softhsm2 git
-  # Debian source packages, and the other release's root for its Wine
-  dpkg-dev mmdebstrap
+  # Debian source packages, and the other release's root for its Wine (mount: a
+  # minimal Debian 13 has none, and mmdebstrap only recommends it)
+  dpkg-dev mmdebstrap mount
   # native build of the portable core, sanitizers, fuzzing
   cmake ninja-build make g++ libgtest-dev googletest libgmock-dev libpng-dev libjpeg-dev zlib1g-dev
   "clang-$clang" "libclang-rt-$clang-dev" valgrind

@@ -90,10 +90,20 @@ qingwu_make_prefix() {
   qingwu_fonts
 }
 
+# The copy shares the Wine modules in windows/ with FROM (hard links; Wine
+# only reads them, and each prefix is 500-650 MB, nearly all modules): the
+# test command's prefixes fit on a small CI disk. Everything else is copied.
 qingwu_copy_prefix() {
-  local dir
+  local dir from
   dir=$(realpath -m "${2:?usage: qingwu_copy_prefix FROM DIR}")
-  _qingwu_fresh_dir "$dir" && cp -a "$1" "$dir" && qingwu_use_prefix "$dir"
+  from=$(realpath "$1") || return 1
+  _qingwu_fresh_dir "$dir" && cp -a -l "$from" "$dir" || return 1
+  (cd "$dir" && find . -type f ! \( -path './drive_c/windows/*' \
+    \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' -o -iname '*.ocx' \
+    -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.ax' -o -iname '*.tlb' \) \) -print0 |
+    while IFS= read -r -d '' f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done) ||
+    return 1
+  qingwu_use_prefix "$dir"
 }
 
 # The title bar's button glyphs (Marlett, from fonts-wine: Wine 8 as Debian

@@ -389,9 +389,6 @@ def encode_jpeg(img):
 TEXTURES = (1.0, 0.85, 0.7, 0.55, 0.4)
 SHIFTS = ((0.0, 0.0), (0.5, 0.5))
 
-# The picture box shows the code at its client size (forms/main_window.cpp).
-PICTURE_BOX = 95
-
 
 def depth16(img):
     """The 5-6-5 colour a 16-bit display keeps, widened back to 8 bits."""
@@ -416,12 +413,12 @@ def halftone_wine(img, size):
                          resample=Image.BILINEAR)
 
 
-def picture_box_views(jpeg):
+def picture_box_views(jpeg, box):
     """What the picture box shows of the code: decoded, then reduced to the
     box with HALFTONE as Windows and as Wine make it, on a 32-bit display and
     on a 16-bit one, where the device bitmap and the screen hold 5-6-5 colour."""
     img = Image.open(io.BytesIO(jpeg)).convert("RGB")
-    size = (PICTURE_BOX, PICTURE_BOX)
+    size = (box, box)
     views = []
     for reduce in (halftone_windows, halftone_wine):
         views.append(reduce(img, size))
@@ -454,18 +451,19 @@ def qr_choices(link):
                 yield mask, texture, shift
 
 
-def make_jpeg(link, zbarimg="zbarimg"):
-    """The contact QR code's JPEG, checked to read at its own size and in the picture box."""
+def make_jpeg(link, zbarimg, box):
+    """The contact QR code's JPEG, checked to read at its own size and in the
+    picture box, `box` pixels square (CMake's QINGWU_PICTURE_BOX_SIZE)."""
     tried = 0
     for mask, texture, shift in qr_choices(link):
         tried += 1
         jpeg = encode_jpeg(qr_pixels(qr_matrix(link, mask), texture, shift))
-        if zbar_reads(zbarimg, link, jpeg, picture_box_views(jpeg)):
+        if zbar_reads(zbarimg, link, jpeg, picture_box_views(jpeg, box)):
             return jpeg
     raise SystemExit("make_assets.py: no drawing of the QR code for %s reads back with zbarimg "
                      "at %dx%d and reduced to %dx%d (%d choices of mask, placement and texture tried); "
                      "choose another WeChat link"
-                     % (link, QR_SIZE, QR_SIZE, PICTURE_BOX, PICTURE_BOX, tried))
+                     % (link, QR_SIZE, QR_SIZE, box, box, tried))
 
 
 # --------------------------------------------------------------------------
@@ -583,6 +581,8 @@ def main(argv):
     ap.add_argument("--wechat-link", required=True)
     ap.add_argument("--out-dir", required=True)
     ap.add_argument("--zbarimg", default="zbarimg", help="the QR reader that checks the code")
+    ap.add_argument("--picture-box", type=int, required=True,
+                    help="the picture box's size in pixels, where the code must read too")
     args = ap.parse_args(argv)
     link = args.wechat_link
     # 44 bytes is what a version 5-H code holds in byte mode.
@@ -593,7 +593,7 @@ def main(argv):
     image = icon_image_bytes()
     outputs = {
         "chat_button.png": make_png(),
-        "contact_qr.jpg": make_jpeg(link, args.zbarimg),
+        "contact_qr.jpg": make_jpeg(link, args.zbarimg, args.picture_box),
         "qingwu_icon.ico": make_ico(image),
         "icon_image.bin": image,
         "icon_group.bin": make_icon_group(image),

@@ -48,7 +48,7 @@ def read(path):
 def run_generator(link, out_dir):
     return subprocess.run(
         [sys.executable, os.path.join(ARGS.source_dir, "tools", "make_assets.py"),
-         "--wechat-link", link, "--out-dir", out_dir],
+         "--wechat-link", link, "--out-dir", out_dir, "--picture-box", str(ARGS.picture_box)],
         capture_output=True, text=True)
 
 
@@ -359,6 +359,7 @@ def main():
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--link", required=True)
     ap.add_argument("--generated-dir")
+    ap.add_argument("--picture-box", type=int, required=True)
     ARGS, rest = ap.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -43,7 +43,7 @@ def random_links(count, seed=0x5EED):
 
 
 def draw(link):
-    return link, make_assets.make_jpeg(link, ARGS.zbarimg)
+    return link, make_assets.make_jpeg(link, ARGS.zbarimg, ARGS.picture_box)
 
 
 def zbar(paths):
@@ -73,8 +73,8 @@ class QrCodeLinks(unittest.TestCase):
                         f.write(jpeg)
                     # reduced as HALFTONE does on Windows and under Wine, in 32- and 16-bit colour
                     paths = [full]
-                    for j, view in enumerate(make_assets.picture_box_views(jpeg)):
-                        self.assertEqual(view.size, (95, 95))
+                    for j, view in enumerate(make_assets.picture_box_views(jpeg, ARGS.picture_box)):
+                        self.assertEqual(view.size, (ARGS.picture_box, ARGS.picture_box))
                         paths.append(os.path.join(tmp, "%d-%d.png" % (i, j)))
                         view.save(paths[-1])
                     self.assertEqual(zbar(paths), [link] * 5)
@@ -92,10 +92,10 @@ class QrCodeLinks(unittest.TestCase):
         m = make_assets
         first = next(m.qr_choices(KNOWN_BAD))
         plain = m.encode_jpeg(m.qr_pixels(m.qr_matrix(KNOWN_BAD, first[0]), first[1], first[2]))
-        self.assertFalse(m.zbar_reads(ARGS.zbarimg, KNOWN_BAD, plain, m.picture_box_views(plain)),
+        self.assertFalse(m.zbar_reads(ARGS.zbarimg, KNOWN_BAD, plain, m.picture_box_views(plain, ARGS.picture_box)),
                          "the first choice reads now: this case no longer shows the search")
         self.assertNotEqual(plain, self.codes[KNOWN_BAD])
-        self.assertEqual(m.make_jpeg(KNOWN_BAD, ARGS.zbarimg), self.codes[KNOWN_BAD])
+        self.assertEqual(m.make_jpeg(KNOWN_BAD, ARGS.zbarimg, ARGS.picture_box), self.codes[KNOWN_BAD])
 
     def test_no_choice_that_reads_stops_with_a_message(self):
         # a reader that never reads, over the first three choices only (all
@@ -106,7 +106,7 @@ class QrCodeLinks(unittest.TestCase):
         m.qr_choices = lambda link: list(real[1](link))[:3]
         try:
             with self.assertRaises(SystemExit) as stop:
-                m.make_jpeg(KNOWN_BAD, ARGS.zbarimg)
+                m.make_jpeg(KNOWN_BAD, ARGS.zbarimg, ARGS.picture_box)
         finally:
             m.zbar_reads, m.qr_choices = real
         message = str(stop.exception.code)
@@ -118,7 +118,7 @@ class QrCodeLinks(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             r = subprocess.run(
                 [sys.executable, os.path.join(ARGS.source_dir, "tools", "make_assets.py"),
-                 "--wechat-link", KNOWN_BAD, "--out-dir", tmp, "--zbarimg", os.path.join(tmp, "no-zbarimg")],
+                 "--wechat-link", KNOWN_BAD, "--out-dir", tmp, "--picture-box", str(ARGS.picture_box), "--zbarimg", os.path.join(tmp, "no-zbarimg")],
                 capture_output=True, text=True)
             self.assertNotEqual(r.returncode, 0)
             self.assertIn("zbar-tools", r.stderr)
@@ -130,6 +130,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source-dir", required=True)
     ap.add_argument("--zbarimg", default="zbarimg")
+    ap.add_argument("--picture-box", type=int, required=True)
     ARGS, rest = ap.parse_known_args()
     sys.path.insert(0, os.path.join(ARGS.source_dir, "tools"))
     import make_assets as module

@@ -57,7 +57,7 @@ TEST_F(Accessibility, EveryUnitThatDrawsAPictureIsNamedByWhatItShows) {
   };
   const Case cases[] = {
       {"超级按钮1", app_.chat_button(), kChatButtonText},
-      {"超级按钮2", app_.order_button(), kOrderButtonText},
+      {"超级按钮2", app_.media_link_button(), kMediaLinkButtonText},
       {"图片框1", app_.pic_box(), kPictureBoxText},
       {"透明标签_价格", app_.label(), kResetText},
   };

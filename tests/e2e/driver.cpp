@@ -11,7 +11,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/process_window.h"
+
 namespace qingwu::e2e {
+
+using testing::FindProcessWindow;
+using testing::WindowBy;
 
 const wchar_t* const kPageCaptions[kPageCount] = {L"微博粉丝加V", L"转发评论", L"点赞|阅读|投票", L"热门话题",
                                                   L"包月托管"};
@@ -69,7 +74,7 @@ constexpr int kPageLists[kPageCount][4] = {
 // children in the tab control's client area).
 constexpr RECT kLabelRect{8, 259, 8 + 192, 259 + 38};
 constexpr RECT kPriceButtonRect{16, 301, 16 + 168, 301 + 56};
-constexpr RECT kOrderButtonRect{208, 301, 208 + 168, 301 + 56};
+constexpr RECT kMediaLinkButtonRect{208, 301, 208 + 168, 301 + 56};
 constexpr RECT kChatButtonRect{253, 265, 253 + 77, 265 + 22};
 constexpr RECT kPicBoxRect{383, 264, 383 + 95, 264 + 95};
 constexpr RECT kTabRect{0, 0, 488, 248};
@@ -393,33 +398,16 @@ void App::Start(const std::wstring& url_log) {
   Track(process_.hProcess);
   ::WaitForInputIdle(process_.hProcess, 10000);
 
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{process_.dwProcessId, nullptr};
-  struct Finder {
-    static BOOL CALLBACK Visit(HWND hwnd, LPARAM data) {
-      auto* s = reinterpret_cast<Search*>(data);
-      DWORD pid = 0;
-      ::GetWindowThreadProcessId(hwnd, &pid);
-      if (pid == s->pid && IsClass(hwnd, L"QingwuForm") && ::IsWindowVisible(hwnd)) {
-        s->found = hwnd;
-        return FALSE;
-      }
-      return TRUE;
-    }
-  };
   const bool shown = WaitUntil(
       [&] {
-        ::EnumWindows(&Finder::Visit, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr || !running();
+        main_ = FindProcessWindow(process_.dwProcessId, WindowBy::kClass, L"QingwuForm");
+        return main_ != nullptr || !running();
       },
       10000);
-  if (!shown || !search.found) {
+  if (!shown || !main_) {
     Kill();
     Fail(L"the main window (class QingwuForm) did not appear");
   }
-  main_ = search.found;
   Settle();
   FindUnits();
 }
@@ -433,7 +421,7 @@ void App::FindUnits() {
   tab_ = find(main_, WC_TABCONTROLW, kTabRect, L"tab control");
   label_ = find(main_, L"QingwuTransLabel", kLabelRect, L"price label");
   price_button_ = find(main_, L"BUTTON", kPriceButtonRect, L"按钮1");
-  order_button_ = find(main_, L"BUTTON", kOrderButtonRect, L"超级按钮2");
+  media_link_button_ = find(main_, L"BUTTON", kMediaLinkButtonRect, L"超级按钮2");
   chat_button_ = find(main_, L"BUTTON", kChatButtonRect, L"超级按钮1");
   pic_box_ = find(main_, L"QingwuPicBox", kPicBoxRect, L"picture box");
   // Several radio boxes share a rectangle on different pages, so they are
@@ -504,7 +492,7 @@ std::wstring App::NameOf(HWND hwnd) const {
   if (hwnd == tab_) return L"选择夹";
   if (hwnd == label_) return L"透明标签_价格";
   if (hwnd == price_button_) return L"按钮1";
-  if (hwnd == order_button_) return L"超级按钮2";
+  if (hwnd == media_link_button_) return L"超级按钮2";
   if (hwnd == chat_button_) return L"超级按钮1";
   if (hwnd == pic_box_) return L"图片框1";
   for (std::size_t i = 0; i < radios_.size(); ++i) {

@@ -28,7 +28,7 @@ extern const wchar_t* const kRadioCaptions[kRadioCount];
 extern const wchar_t* const kPriceTexts[kRadioCount];
 inline constexpr const wchar_t* kResetText = L"价格：";
 inline constexpr const wchar_t* kPriceButtonCaption = L"获取最新价格";
-inline constexpr const wchar_t* kOrderButtonText = L"24 小时自助下单";
+inline constexpr const wchar_t* kMediaLinkButtonText = L"24 小时自助下单";
 inline constexpr const wchar_t* kChatButtonText = L"QQ交谈";  // the text on its picture
 inline constexpr const wchar_t* kChatButtonTip = L"反馈问题";
 inline constexpr const wchar_t* kPictureBoxText = L"商家微信二维码：用手机微信扫一扫，加商家为好友";
@@ -129,7 +129,7 @@ class App {
   HWND tab() const { return tab_; }
   HWND label() const { return label_; }
   HWND price_button() const { return price_button_; }
-  HWND order_button() const { return order_button_; }
+  HWND media_link_button() const { return media_link_button_; }
   HWND chat_button() const { return chat_button_; }
   HWND pic_box() const { return pic_box_; }
   HWND radio(int number) const;  // found by caption
@@ -188,7 +188,7 @@ class App {
   HWND tab_ = nullptr;
   HWND label_ = nullptr;
   HWND price_button_ = nullptr;
-  HWND order_button_ = nullptr;
+  HWND media_link_button_ = nullptr;
   HWND chat_button_ = nullptr;
   HWND pic_box_ = nullptr;
   std::vector<HWND> radios_;

@@ -31,7 +31,7 @@ TEST_F(TextEncoding, WindowTextsAreUtf16) {
       {"单选框4", radio_at(176),
        L"微博金V：必须满足下列条件，黄V用户，最近1个月微博直发条数>10条，粉丝数>1万"},
       {"按钮1", a.price_button(), L"获取最新价格"},
-      {"超级按钮2", a.order_button(), L"24 小时自助下单"},
+      {"超级按钮2", a.media_link_button(), L"24 小时自助下单"},
       {"超级按钮1", a.chat_button(), L"QQ交谈"},
       {"图片框1", a.pic_box(), L"商家微信二维码：用手机微信扫一扫，加商家为好友"},
   };

@@ -66,7 +66,7 @@ TEST_F(Lifetime, EnterAndF1DoNothing) {
 
 // ---- Esc closes the window whatever unit has the focus
 
-enum class FocusOn { kRadioBox, kTabControl, kPriceButton, kOrderButton };
+enum class FocusOn { kRadioBox, kTabControl, kPriceButton, kMediaLinkButton };
 
 struct EscCase {
   const char* name;
@@ -93,9 +93,9 @@ TEST_P(EscKey, ClosesWindowAndEndsProgramWithZero) {
       target = app_.price_button();
       app_.Click(target);
       break;
-    case FocusOn::kOrderButton:
+    case FocusOn::kMediaLinkButton:
       // Pressed and released off the button: focused, but not clicked.
-      target = app_.order_button();
+      target = app_.media_link_button();
       app_.Activate();
       app_.MoveMouse(CentreOf(app_.ScreenRect(target)));
       app_.MouseDown();
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(EscCloses, EscKey,
                          ::testing::Values(EscCase{"RadioBox", FocusOn::kRadioBox},
                                            EscCase{"TabControl", FocusOn::kTabControl},
                                            EscCase{"PriceButton", FocusOn::kPriceButton},
-                                           EscCase{"OrderButton", FocusOn::kOrderButton}),
+                                           EscCase{"MediaLinkButton", FocusOn::kMediaLinkButton}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

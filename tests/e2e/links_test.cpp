@@ -55,7 +55,7 @@ class Links : public OwnApp {
 };
 
 TEST_F(Links, OrderButtonOpensMediaUrlOnce) {
-  app_.Click(app_.order_button());
+  app_.Click(app_.media_link_button());
   EXPECT_EQ(log_->WaitForLines(1), Lines{kMediaUrl});
 }
 
@@ -69,7 +69,7 @@ TEST_F(Links, ChatButtonOpensChatUrlOfTitle) {
 
 TEST_F(Links, LinkClicksLeaveLabelAlone) {
   ASSERT_EQ(U8(app_.ClickPriceButton(kPriceTexts[1])), U8(kPriceTexts[1]));
-  app_.Click(app_.order_button());
+  app_.Click(app_.media_link_button());
   app_.Click(app_.chat_button());
   EXPECT_EQ(log_->WaitForLines(2).size(), 2u);
   EXPECT_EQ(U8(app_.Text(app_.label())), U8(kPriceTexts[1]));
@@ -86,7 +86,7 @@ struct RepeatCase {
 class RepeatedClicks : public Links, public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(RepeatedClicks, FiveClicksOpenFiveRequests) {
-  const POINT centre = CentreOf(app_.ScreenRect(app_.order_button()));
+  const POINT centre = CentreOf(app_.ScreenRect(app_.media_link_button()));
   const DWORD gap = GetParam().quick ? 30 : ::GetDoubleClickTime() + 150;
   for (int i = 0; i < 5; ++i) {
     if (i > 0) ::Sleep(gap);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Links, RepeatedClicks,
 
 // ---- each button: released off it does nothing; the space bar clicks it
 
-enum class Target { kPriceButton, kOrderButton, kChatButton };
+enum class Target { kPriceButton, kMediaLinkButton, kChatLinkButton };
 
 struct ButtonCase {
   const char* name;
@@ -113,8 +113,8 @@ class ButtonInput : public Links, public ::testing::WithParamInterface<ButtonCas
   HWND Button() const {
     switch (GetParam().target) {
       case Target::kPriceButton: return app_.price_button();
-      case Target::kOrderButton: return app_.order_button();
-      case Target::kChatButton: return app_.chat_button();
+      case Target::kMediaLinkButton: return app_.media_link_button();
+      case Target::kChatLinkButton: return app_.chat_button();
     }
     return nullptr;
   }
@@ -130,8 +130,8 @@ class ButtonInput : public Links, public ::testing::WithParamInterface<ButtonCas
             << U8(app_.Text(app_.label()));
         EXPECT_EQ(log_->WaitForLines(1, 0, 0), Lines{});
         break;
-      case Target::kOrderButton: EXPECT_EQ(lines(), Lines(times, kMediaUrl)); break;
-      case Target::kChatButton: EXPECT_EQ(lines(), Lines(times, ChatUrl())); break;
+      case Target::kMediaLinkButton: EXPECT_EQ(lines(), Lines(times, kMediaUrl)); break;
+      case Target::kChatLinkButton: EXPECT_EQ(lines(), Lines(times, ChatUrl())); break;
     }
   }
 };
@@ -152,8 +152,8 @@ TEST_P(ButtonInput, SpaceBarClicksFocusedButton) {
 
 INSTANTIATE_TEST_SUITE_P(Links, ButtonInput,
                          ::testing::Values(ButtonCase{"PriceButton", Target::kPriceButton},
-                                           ButtonCase{"OrderButton", Target::kOrderButton},
-                                           ButtonCase{"ChatButton", Target::kChatButton}),
+                                           ButtonCase{"MediaLinkButton", Target::kMediaLinkButton},
+                                           ButtonCase{"ChatButton", Target::kChatLinkButton}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(Pixels, MonthlyTextsDrawOnOneLineCentred) {
 
 TEST_F(Pixels, OrderButtonRaisedAndSameWhenHovered) {
   Rest();
-  const HWND button = app().order_button();
+  const HWND button = app().media_link_button();
   const Capture away = app().Shot(button);
   away.Save(CurrentTestName() + L"-away");
   const int w = away.width();
@@ -165,7 +165,7 @@ TEST_F(Pixels, OrderButtonRaisedAndSameWhenHovered) {
 
 TEST_F(Pixels, OrderButtonPressedMovesCaption) {
   Rest();
-  const HWND button = app().order_button();
+  const HWND button = app().media_link_button();
   const Box resting = BoundsOf(app().Shot(button), IsRed);
   const RECT r = app().ScreenRect(button);
   app().Activate();

@@ -63,7 +63,7 @@ class SoakAgent {
 
  private:
   soak::Windows Windows() const {
-    soak::Windows w{app_.tab(), app_.price_button(), app_.order_button(), app_.chat_button(), {}};
+    soak::Windows w{app_.tab(), app_.price_button(), app_.media_link_button(), app_.chat_button(), {}};
     for (int number = 1; number <= soak::kRadios; ++number) w.radios[number - 1] = app_.radio(number);
     return w;
   }

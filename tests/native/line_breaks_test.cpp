@@ -1,11 +1,11 @@
-#include "platform/line_breaks.h"
+#include "model/line_breaks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace qingwu::platform {
+namespace qingwu {
 namespace {
 
 // A font of the program's kind: Chinese characters 12 pixels wide, the
@@ -72,4 +72,4 @@ TEST(BreakLines, EveryLineFitsAndTheTextStaysWhole) {
 }
 
 }  // namespace
-}  // namespace qingwu::platform
+}  // namespace qingwu

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/contrast.h"
-#include "platform/fatal_error_text.h"
-#include "platform/geometry.h"
+#include "model/contrast.h"
+#include "model/fatal_error_text.h"
+#include "model/geometry.h"
 
-namespace qingwu::platform {
+namespace qingwu {
 namespace {
 
 TEST(CentredOrigin, TruncatesTowardZeroOnEveryScreen) {
@@ -82,12 +82,12 @@ TEST(DisplayScale, BoxesThatTouchStillTouch) {
 
 TEST(FatalErrorText, LaysOutMessageAndNumbers) {
   // "运行时出错!" CR LF, then the message line, then the numbers.
-  EXPECT_EQ(ComposeFatalErrorText({.message = "载入窗口模板数据段出错!", .first = 0, .second = 0}),
+  EXPECT_EQ(ComposeFatalErrorText({.message = "载入窗口模板数据段出错!", .window_id = 0, .unit_id = 0}),
             "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n\r\n0, 0\r\n");
   const std::string window_error = ComposeFatalErrorText({.message = "载入启动窗口失败",
-                                                          .first = 1375797249,
-                                                          .second = 0,
-                                                          .first_is_window = true,
+                                                          .window_id = 1375797249,
+                                                          .unit_id = 0,
+                                                          .names_window = true,
                                                           .window_name = "主窗口",
                                                           .unit_name = "单选框3"});
   EXPECT_EQ(window_error.rfind("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n\r\n1375797249, 0\r\n", 0),
@@ -98,8 +98,9 @@ TEST(FatalErrorText, LaysOutMessageAndNumbers) {
 }
 
 TEST(FatalErrorText, EmptyMessageHasNoMessageLine) {
-  EXPECT_EQ(ComposeFatalErrorText({.message = "", .first = -5, .second = 7}), "运行时出错!\r\n\r\n-5, 7\r\n");
+  EXPECT_EQ(ComposeFatalErrorText({.message = "", .window_id = -5, .unit_id = 7}),
+            "运行时出错!\r\n\r\n-5, 7\r\n");
 }
 
 }  // namespace
-}  // namespace qingwu::platform
+}  // namespace qingwu

@@ -73,8 +73,8 @@ TEST(MainWindowDefinition, ExactlyThreeClickBindings) {
   }
   EXPECT_EQ(bindings,
             (std::vector<std::pair<UnitId, HandlerRef>>{{ids::kPriceButton, HandlerRef::kPrice},
-                                                        {ids::kOrderButton, HandlerRef::kMediaLink},
-                                                        {ids::kChatButton, HandlerRef::kChatLink}}));
+                                                        {ids::kMediaLinkButton, HandlerRef::kMediaLink},
+                                                        {ids::kChatLinkButton, HandlerRef::kChatLink}}));
 }
 
 TEST(MainWindowDefinition, TitleIsGbkAndNamesTheVendor) {
@@ -190,6 +190,8 @@ TEST(WindowDefinitionCheck, RejectsBrokenDefinitions) {
       {"help topic", [](MiniForm& f) { f.window.help_topic = 4; }},
       {"drag anywhere", [](MiniForm& f) { f.window.drag_anywhere = 1; }},
       {"window shape", [](MiniForm& f) { f.window.shape = 2; }},
+      {"no taskbar button", [](MiniForm& f) { f.window.show_in_taskbar = 0; }},
+      {"window class of its own", [](MiniForm& f) { f.window.window_class_name = "SomeClass"; }},
       {"keep title bar active", [](MiniForm& f) { f.window.keep_title_bar_active = 1; }},
       {"hidden tab headers", [](MiniForm& f) { f.tab.hide_tab_headers = 1; }},
       {"tab fill background", [](MiniForm& f) { f.tab.fill_background = 0; }},
@@ -200,7 +202,7 @@ TEST(WindowDefinitionCheck, RejectsBrokenDefinitions) {
       {"picture data source", [](MiniForm& f) { f.picture.data_source = "orders"; }},
       {"picture data column", [](MiniForm& f) { f.picture.data_column = "qr"; }},
       {"label text effect", [](MiniForm& f) { f.label.text_effect = 1; }},
-      {"image button XP style", [](MiniForm& f) { f.super_button.btn_style = 2; }},
+      {"image button XP style", [](MiniForm& f) { f.super_button.btn_style = BtnStyle::kXp; }},
       {"image button as check box", [](MiniForm& f) { f.super_button.check_box = 1; }},
       {"image button checked", [](MiniForm& f) { f.super_button.checked = 1; }},
       {"image button alignment", [](MiniForm& f) { f.super_button.align_style = 1; }},

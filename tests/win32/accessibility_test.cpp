@@ -58,8 +58,8 @@ TEST_F(FocusIsVisible, EveryMoveOfTheFocusChangesWhatTheScreenShows) {
       {"Tab", VK_TAB, false, false, ids::RadioBox(2)},
       {"Tab", VK_TAB, false, false, ids::RadioBox(3)},
       {"Tab", VK_TAB, false, false, ids::RadioBox(4)},
-      {"Tab", VK_TAB, false, false, ids::kChatButton},
-      {"Tab", VK_TAB, false, false, ids::kOrderButton},
+      {"Tab", VK_TAB, false, false, ids::kChatLinkButton},
+      {"Tab", VK_TAB, false, false, ids::kMediaLinkButton},
       {"Tab", VK_TAB, false, false, ids::kPriceButton},
       {"Tab", VK_TAB, false, false, ids::RadioBox(1)},
       {"Down", VK_DOWN, false, false, ids::RadioBox(2)},
@@ -67,7 +67,7 @@ TEST_F(FocusIsVisible, EveryMoveOfTheFocusChangesWhatTheScreenShows) {
       {"Ctrl+Tab", VK_TAB, true, false, ids::RadioBox(7)},
       {"Shift+Tab", VK_TAB, false, true, ids::RadioBox(6)},
       {"Tab", VK_TAB, false, false, ids::RadioBox(7)},
-      {"Tab", VK_TAB, false, false, ids::kChatButton},
+      {"Tab", VK_TAB, false, false, ids::kChatLinkButton},
       {"Shift+Tab", VK_TAB, false, true, ids::RadioBox(7)},
       {"Ctrl+Shift+Tab", VK_TAB, true, true, ids::RadioBox(4)},
   };
@@ -150,7 +150,7 @@ TEST_F(FocusCues, ImageButtonsDrawTheirFocusRectangleOnlyWhileCuesAreShown) {
     bool window_hidden;  // what the window's UI state answers
     bool shown;
   };
-  const Button buttons[] = {{ids::kChatButton, 1}, {ids::kOrderButton, 3}};
+  const Button buttons[] = {{ids::kChatLinkButton, 1}, {ids::kMediaLinkButton, 3}};
   const Cues cues[] = {{"shown", 0, false, true},
                        {"ODS_NOFOCUSRECT", ODS_NOFOCUSRECT, false, false},
                        {"UISF_HIDEFOCUS", 0, true, false}};
@@ -175,7 +175,7 @@ TEST_F(FocusCues, ImageButtonsDrawTheirFocusRectangleOnlyWhileCuesAreShown) {
 }
 
 TEST_F(FocusCues, AChangeOfTheCuesRepaintsTheImageButtons) {
-  for (UnitId id : {ids::kChatButton, ids::kOrderButton}) {
+  for (UnitId id : {ids::kChatLinkButton, ids::kMediaLinkButton}) {
     SCOPED_TRACE(form_->FindUnit(id)->entry().name);
     const HWND button = Unit(id);
     for (WORD action : {UIS_SET, UIS_CLEAR}) {
@@ -224,7 +224,7 @@ TEST_F(FocusComesBack, ToTheUnitThatHadItWhenTheWindowReturns) {
        },
        [](HWND main, HWND) { ::SetActiveWindow(main); }},
   };
-  const UnitId units[] = {ids::RadioBox(3), ids::kPriceButton, ids::kOrderButton, ids::kChatButton};
+  const UnitId units[] = {ids::RadioBox(3), ids::kPriceButton, ids::kMediaLinkButton, ids::kChatLinkButton};
   OtherWindow other;
   for (const Way& way : ways) {
     for (UnitId id : units) {
@@ -335,8 +335,8 @@ TEST_F(Annotations, GoToTheSystemsServiceWithTheirValuesAndTheirRefusalIsIgnored
     const wchar_t* text;  // null: the number 1 (Polite)
   };
   const Expected expected[] = {
-      {ids::kChatButton, kDescription, L"反馈问题"},
-      {ids::kOrderButton, kDescription, L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
+      {ids::kChatLinkButton, kDescription, L"反馈问题"},
+      {ids::kMediaLinkButton, kDescription, L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
       {ids::kPriceLabel, kLiveSetting, nullptr},
   };
   // Nothing until a screen reader asks for a unit's object: the service

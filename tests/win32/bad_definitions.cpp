@@ -1,6 +1,8 @@
 // Test builds of the program whose window definitions cannot be used, to
 // show the fatal start-up errors. QINGWU_BAD_TEMPLATE picks the unreadable
 // definition, otherwise the window cannot be created.
+#include <windows.h>
+
 #include "platform/program.h"
 
 namespace qingwu {
@@ -16,8 +18,19 @@ constexpr UnitEntry kUnits[] = {
     {.settings = &kTab, .id = 0x16010008, .name = "选择夹", .rect = {0, 0, 100, 100}, .children = kChildren},
 };
 #else
-// A window class that nothing registered.
-constexpr WindowSettings kWindow{.title = "载入失败的窗口", .window_class_name = "NoSuchWindowClass"};
+// The window's class, registered before the platform registers it, by a
+// procedure that refuses every window: the window cannot be created.
+LRESULT CALLBACK RefuseEveryWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  return message == WM_NCCREATE ? FALSE : ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+void RegisterRefusingClass() {
+  WNDCLASSEXW wc{sizeof wc};
+  wc.lpfnWndProc = &RefuseEveryWindow;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QingwuForm";
+  ::RegisterClassExW(&wc);
+}
+constexpr WindowSettings kWindow{.title = "载入失败的窗口"};
 constexpr UnitEntry kUnits[] = {
     {.settings = &kWindow, .id = 0x06010000, .name = "", .rect = {0, 0, 200, 200}},
 };
@@ -28,6 +41,9 @@ constexpr WindowDefinition kDefinition{0x52010001, kUnits};
 }  // namespace
 
 std::span<const WindowDefinition* const> ProgramWindowDefinitions() {
+#ifndef QINGWU_BAD_TEMPLATE
+  RegisterRefusingClass();  // asked for before the window is loaded
+#endif
   static const WindowDefinition* const kDefinitions[] = {&kDefinition};
   return kDefinitions;
 }

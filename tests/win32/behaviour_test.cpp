@@ -11,8 +11,8 @@
 #include "app/handlers.h"
 #include "loaded_window.h"
 #include "model/platform_calls.h"
-#include "platform/contrast.h"
-#include "platform/shell.h"
+#include "model/contrast.h"
+#include "platform/seams.h"
 #include "platform/super_btn.h"
 #include "test_windows.h"
 #include "vendor_config.h"
@@ -227,7 +227,7 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
       {"label", Unit(ids::kPriceLabel), {180, 19}},
       {"radio box", Radio(1), {450, 3}},
       {"red radio box", Radio(13), {450, 3}},
-      {"order button", Unit(ids::kOrderButton), {6, 6}},
+      {"order button", Unit(ids::kMediaLinkButton), {6, 6}},
   };
   for (const Spot& spot : spots) {
     SCOPED_TRACE(spot.name);
@@ -245,13 +245,13 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
   // Brushes made again for each change replace the old ones. (The message
   // as the system sends it: each SetSysColors here costs tens of ms.)
   SetButtonFace(saved);
-  const auto before = platform::CountLiveHandles();
+  const auto before = platform::seams::CountLiveHandles();
   SentRecording recording;
   for (int i = 0; i < 100; ++i) ::SendMessageW(Main(), WM_SYSCOLORCHANGE, 0, 0);
-  const auto after = platform::CountLiveHandles();
+  const auto after = platform::seams::CountLiveHandles();
   // The common controls hear of it from their top-level window only.
   for (HWND control :
-       {Unit(ids::kTab), Radio(1), Radio(17), Unit(ids::kPriceButton), Unit(ids::kChatButton)}) {
+       {Unit(ids::kTab), Radio(1), Radio(17), Unit(ids::kPriceButton), Unit(ids::kChatLinkButton)}) {
     EXPECT_EQ(std::count_if(
                   g_sent.begin(), g_sent.end(),
                   [&](const SentMessage& m) { return m.hwnd == control && m.message == WM_SYSCOLORCHANGE; }),
@@ -265,7 +265,7 @@ TEST_F(Behaviour, ASystemColourChangeRepaintsInTheNewColour) {
   g_sent.clear();
   ::SendMessageW(Main(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
   ::SendMessageW(Main(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
-  for (HWND control : {Unit(ids::kTab), Radio(1), Unit(ids::kOrderButton)}) {
+  for (HWND control : {Unit(ids::kTab), Radio(1), Unit(ids::kMediaLinkButton)}) {
     const auto passed = std::count_if(g_sent.begin(), g_sent.end(), [&](const SentMessage& m) {
       return m.hwnd == control && m.message == WM_SETTINGCHANGE;
     });
@@ -338,7 +338,7 @@ TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y) {
       for (int x = area.left; x < area.right; ++x) {
-        count += platform::ContrastRatio(::GetPixel(dc, x, y), face) >= platform::kMinimumContrast;
+        count += ContrastRatio(::GetPixel(dc, x, y), face) >= kMinimumContrast;
       }
     }
     ::ReleaseDC(hwnd, dc);
@@ -349,9 +349,8 @@ TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
     ::GetClientRect(hwnd, &r);
     return RECT{left_margin, margin, r.right - margin, r.bottom - margin};
   };
-  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
   for (int number = 1; number <= 17; ++number) {
-    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, kPageOf[number - 1], 0);
+    ::SendMessageW(Unit(ids::kTab), TCM_SETCURSEL, PageOf(number), 0);
     NMHDR notify{Unit(ids::kTab), 0, static_cast<UINT>(TCN_SELCHANGE)};
     ::SendMessageW(Main(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
     // The caption only: the circle left of it is drawn in the system's colours.
@@ -361,7 +360,7 @@ TEST_F(ColourScheme, EveryTextIsReadableOnItsBackground) {
   EXPECT_GT(readable_pixels(Unit(ids::kPriceLabel), inside(Unit(ids::kPriceLabel), 0, 0)), 20) << "label";
   // Inside the buttons' edges.
   EXPECT_GT(readable_pixels(Unit(ids::kPriceButton), inside(Unit(ids::kPriceButton), 4, 4)), 20) << "按钮1";
-  EXPECT_GT(readable_pixels(Unit(ids::kOrderButton), inside(Unit(ids::kOrderButton), 4, 4)), 20)
+  EXPECT_GT(readable_pixels(Unit(ids::kMediaLinkButton), inside(Unit(ids::kMediaLinkButton), 4, 4)), 20)
       << "超级按钮2";
 }
 
@@ -435,8 +434,8 @@ TEST_F(Behaviour, TabKeyWalksTheVisibleTabStopsAndWraps) {
                        Radio(2),
                        Radio(3),
                        Radio(4),
-                       Unit(ids::kChatButton),
-                       Unit(ids::kOrderButton),
+                       Unit(ids::kChatLinkButton),
+                       Unit(ids::kMediaLinkButton),
                        Unit(ids::kPriceButton),
                        Radio(1)};
   ::SetFocus(walk[0]);
@@ -577,8 +576,8 @@ TEST_F(KeyboardCuesSetting, TheWindowStartsWithTheStateTheSystemGives) {
 }
 
 TEST_F(Behaviour, OnlyTheFlatImageButtonLightsUpAndEverythingPutsItOut) {
-  auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatButton));
-  auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kOrderButton));
+  auto* chat = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kChatLinkButton));
+  auto* order = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(ids::kMediaLinkButton));
   const LPARAM inside = MAKELPARAM(5, 5);
   struct Case {
     const char* name;
@@ -610,7 +609,7 @@ LRESULT CALLBACK RecordRelay(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 TEST_F(Behaviour, MouseMessagesReachTheTooltipWithPositionAndTime) {
   POINT cursor;
   ::GetCursorPos(&cursor);
-  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+  for (UnitId id : {ids::kMediaLinkButton, ids::kChatLinkButton}) {
     SCOPED_TRACE(id);
     auto* button = static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id));
     ASSERT_TRUE(::SetWindowSubclass(button->tooltip(), &RecordRelay, 1, 0));
@@ -644,20 +643,20 @@ class LinkTest : public LoadedWindow {
  protected:
   void SetUp() override {
     g_shell_calls.clear();
-    platform::SetShellOpenForTesting([](void* owner, const char* verb, const char* file) {
-      g_shell_calls.push_back({static_cast<HWND>(owner), verb, file});
+    platform::seams::ReplaceShellOpen([](HWND owner, const char* verb, const char* file) {
+      g_shell_calls.push_back({owner, verb, file});
     });
     LoadedWindow::SetUp();
   }
   void TearDown() override {
-    platform::SetShellOpenForTesting(nullptr);
+    platform::seams::ReplaceShellOpen(nullptr);
     LoadedWindow::TearDown();
   }
 };
 
 TEST_F(LinkTest, ButtonsOpenTheirUrlsAndLeaveTheLabelAlone) {
-  ::SendMessageW(Unit(ids::kOrderButton), BM_CLICK, 0, 0);
-  ::SendMessageW(Unit(ids::kChatButton), BM_CLICK, 0, 0);
+  ::SendMessageW(Unit(ids::kMediaLinkButton), BM_CLICK, 0, 0);
+  ::SendMessageW(Unit(ids::kChatLinkButton), BM_CLICK, 0, 0);
   ASSERT_EQ(g_shell_calls.size(), 2u);
   EXPECT_EQ(g_shell_calls[0].file, kMediaUrl);
   EXPECT_EQ(g_shell_calls[0].verb, "open");
@@ -682,7 +681,7 @@ TEST_F(LinkTest, OwnerIsTheWindowTitledExactlyMicrosoftInternetExplorer) {
     const HWND other = ::CreateWindowExW(0, L"STATIC", c.title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                          ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
-    ::SendMessageW(Unit(ids::kOrderButton), BM_CLICK, 0, 0);
+    ::SendMessageW(Unit(ids::kMediaLinkButton), BM_CLICK, 0, 0);
     ::DestroyWindow(other);
     ASSERT_EQ(g_shell_calls.size(), 1u);
     EXPECT_EQ(g_shell_calls[0].owner, c.is_owner ? other : nullptr);

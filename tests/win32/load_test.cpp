@@ -45,8 +45,8 @@ TEST_F(LoadTest, OnlyTheFirstPagesRadioBoxesAreVisible) {
     EXPECT_EQ(::IsWindowVisible(Radio(number)) != FALSE, number <= 4) << "单选框" << number;
     EXPECT_EQ(form_->FindUnit(ids::RadioBox(number))->Read(kVisible).AsBoolean(), number <= 4) << number;
   }
-  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kOrderButton, ids::kChatButton, ids::kQrPicture,
-                    ids::kTab}) {
+  for (UnitId id : {ids::kPriceLabel, ids::kPriceButton, ids::kMediaLinkButton, ids::kChatLinkButton,
+                    ids::kQrPicture, ids::kTab}) {
     EXPECT_TRUE(::IsWindowVisible(Unit(id)));
   }
   EXPECT_TRUE(::IsWindowVisible(Main()));
@@ -61,9 +61,9 @@ std::vector<HWND> ChildrenTopFirst(HWND parent) {
 }
 
 TEST_F(LoadTest, ListOrderIsStackingOrder) {
-  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel),  Unit(ids::kPriceButton),
-                                       Unit(ids::kOrderButton), Unit(ids::kChatButton),
-                                       Unit(ids::kQrPicture),   Unit(ids::kTab)};
+  const std::vector<HWND> in_window = {Unit(ids::kPriceLabel),      Unit(ids::kPriceButton),
+                                       Unit(ids::kMediaLinkButton), Unit(ids::kChatLinkButton),
+                                       Unit(ids::kQrPicture),       Unit(ids::kTab)};
   EXPECT_EQ(ChildrenTopFirst(Main()), in_window);
 
   std::vector<HWND> in_tab;
@@ -151,23 +151,6 @@ TEST_F(LoadTest, LoadingLeavesTheFocusWhereItWasAndChecksNothingNew) {
   }
 }
 
-class NoTaskbarTest : public LoadedWindow {
- protected:
-  void SetUp() override { Load(kNoTaskbarWindow); }
-};
-
-TEST_F(NoTaskbarTest, WindowsAreOwnedByOneHiddenTopLevelWindow) {
-  // Owned, so the window gets no taskbar button.
-  const HWND owner = ::GetWindow(Main(), GW_OWNER);
-  ASSERT_NE(owner, nullptr);
-  EXPECT_FALSE(::IsWindowVisible(owner));
-  EXPECT_EQ(::GetAncestor(owner, GA_PARENT), ::GetDesktopWindow());
-  EXPECT_EQ(::GetWindowThreadProcessId(owner, nullptr), ::GetCurrentThreadId());
-  Close();
-  Load(kNoTaskbarWindow);
-  EXPECT_EQ(::GetWindow(Main(), GW_OWNER), owner) << "the same owner for the next window";
-}
-
 TEST(Initialise, MovesToTheProgramsFolder) {
   wchar_t program[MAX_PATH], current[MAX_PATH];
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);
@@ -183,18 +166,18 @@ TEST_F(LoadTest, ClosingDestroysEveryUnit) {
   std::vector<HWND> all = {Main()};
   for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) all.push_back(Unit(entry.id));
   all.push_back(form_->SharedTooltip());
-  for (UnitId id : {ids::kOrderButton, ids::kChatButton}) {
+  for (UnitId id : {ids::kMediaLinkButton, ids::kChatLinkButton}) {
     EXPECT_EQ(static_cast<platform::SuperBtnUnit*>(form_->FindUnit(id))->tooltip(), all.back());
   }
   for (HWND hwnd : all) ASSERT_TRUE(::IsWindow(hwnd));
   long icons = 0;  // the test program carries no icon resource
   for (WPARAM which : {ICON_BIG, ICON_SMALL}) icons += ::SendMessageW(Main(), WM_GETICON, which, 0) != 0;
-  const auto before = platform::CountLiveHandles();
+  const auto before = platform::seams::CountLiveHandles();
   ::SendMessageW(Main(), WM_CLOSE, 0, 0);
   PumpMessages();
   for (HWND hwnd : all) EXPECT_FALSE(::IsWindow(hwnd));
   EXPECT_EQ(platform::FindLoadedWindow(ids::kMainWindow), nullptr);
-  const auto after = platform::CountLiveHandles();
+  const auto after = platform::seams::CountLiveHandles();
   EXPECT_EQ(after.dead_frees, before.dead_frees) << "no window destroyed again after the system freed it";
   // The window icons are the only other USER handles.
   EXPECT_EQ(before.user - after.user, static_cast<long>(all.size()) + icons);
@@ -206,28 +189,20 @@ TEST_F(LoadTest, ClosingDestroysEveryUnit) {
 TEST_F(LoadTest, UnitsForgetWindowsTheSystemDestroyed) {
   // Destroying the tab control destroys its child windows too; each unit
   // lets go of its handle then, and closing destroys nothing twice.
-  const auto before = platform::CountLiveHandles();
+  const auto before = platform::seams::CountLiveHandles();
   ::DestroyWindow(Unit(ids::kTab));
   EXPECT_EQ(form_->FindUnit(ids::kTab)->hwnd(), nullptr);
   for (int number = 1; number <= 17; ++number) EXPECT_EQ(Radio(number), nullptr) << number;
-  EXPECT_EQ(before.user - platform::CountLiveHandles().user, 18);
+  EXPECT_EQ(before.user - platform::seams::CountLiveHandles().user, 18);
   ::SendMessageW(Main(), WM_CLOSE, 0, 0);
   PumpMessages();
-  EXPECT_EQ(platform::CountLiveHandles().dead_frees, before.dead_frees);
-  EXPECT_EQ(platform::CountLiveHandles().user, baseline_.user);
+  EXPECT_EQ(platform::seams::CountLiveHandles().dead_frees, before.dead_frees);
+  EXPECT_EQ(platform::seams::CountLiveHandles().user, baseline_.user);
   form_ = nullptr;
 }
 
-// The subclass call fails for the window whose class or text is this.
+// Hooking the window procedure fails for the window whose class or text is this.
 const wchar_t* g_refuse = L"";
-BOOL WINAPI RefusingSubclass(HWND hwnd, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
-  wchar_t name[256] = {};
-  ::GetClassNameW(hwnd, name, 256);
-  if (wcscmp(name, g_refuse) == 0) return FALSE;
-  ::GetWindowTextW(hwnd, name, 256);
-  if (wcscmp(name, g_refuse) == 0) return FALSE;
-  return ::SetWindowSubclass(hwnd, procedure, id, data);
-}
 LONG_PTR WINAPI RefusingSetWindowLong(HWND hwnd, int index, LONG_PTR value) {
   wchar_t name[256] = {};
   ::GetClassNameW(hwnd, name, 256);
@@ -240,7 +215,7 @@ LONG_PTR WINAPI RefusingSetWindowLong(HWND hwnd, int index, LONG_PTR value) {
 // A window loaded outside the framework, whose failure would end the process.
 struct DirectLoad {
   explicit DirectLoad(const WindowDefinition& definition)
-      : dispatcher(definition, ProgramHandlers()), form(definition, dispatcher, nullptr) {}
+      : dispatcher(definition, ProgramHandlers()), form(definition, dispatcher) {}
   EventDispatcher dispatcher;
   platform::FormWindow form;
 };
@@ -256,46 +231,23 @@ TEST(CreationFailure, AUnitThatCannotHookItsMessagesFailsTheLoadByName) {
       {L"24 小时自助下单", "超级按钮2"},
       {TOOLTIPS_CLASSW, "超级按钮1"},  // the first tooltip made belongs to 超级按钮1
   };
-  const auto baseline = platform::CountLiveHandles();
+  const auto baseline = platform::seams::CountLiveHandles();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);
     g_refuse = c.refuse;
-    platform::SetHookCallsForTesting(&RefusingSubclass, &RefusingSetWindowLong);
+    platform::seams::ReplaceSetWindowLongPtr(&RefusingSetWindowLong);
     {
       DirectLoad load(MainWindowDefinition());
       EXPECT_FALSE(load.form.Load());
       EXPECT_STREQ(load.form.failed_unit_name(), c.unit);
     }
-    platform::SetHookCallsForTesting(nullptr, nullptr);
+    platform::seams::ReplaceSetWindowLongPtr(nullptr);
     PumpMessages();
-    const auto after = platform::CountLiveHandles();
+    const auto after = platform::seams::CountLiveHandles();
     EXPECT_EQ(after.user, baseline.user) << "nothing of the failed load is left";
     EXPECT_EQ(after.gdi, baseline.gdi);
     EXPECT_EQ(after.dead_frees, baseline.dead_frees);
   }
-}
-
-LRESULT CALLBACK NamedClassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_APP) return 42;  // something only the class itself answers
-  return ::DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
-TEST(CreationFailure, ANamedWindowClassKeepsItsOwnProcedureForTheRest) {
-  WNDCLASSEXW wc{sizeof wc};
-  wc.lpfnWndProc = &NamedClassProc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = kNamedClass;
-  ASSERT_TRUE(::RegisterClassExW(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
-  DirectLoad load(NamedClassWindow());
-  ASSERT_TRUE(load.form.Load());
-  const HWND hwnd = load.form.hwnd();
-  EXPECT_EQ(::SendMessageW(hwnd, WM_APP, 0, 0), 42) << "passed on to the class's procedure";
-  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)),
-            ::GetStockObject(DEFAULT_GUI_FONT))
-      << "answered by the window kind";
-  EXPECT_TRUE(::IsWindow(load.form.FindUnit(kOverlappedLabel)->hwnd()));
-  ::DestroyWindow(hwnd);
-  EXPECT_EQ(load.form.hwnd(), nullptr);
 }
 
 }  // namespace

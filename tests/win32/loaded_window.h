@@ -29,7 +29,7 @@ class LoadedWindow : public ::testing::Test {
   void TearDown() override { Close(); }
 
   void Load(WindowId id) {
-    baseline_ = platform::CountLiveHandles();
+    baseline_ = platform::seams::CountLiveHandles();
     platform::LoadWindow(id);
     form_ = platform::FindLoadedWindow(id);
     ASSERT_NE(form_, nullptr);
@@ -45,6 +45,10 @@ class LoadedWindow : public ::testing::Test {
   HWND Main() const { return form_->hwnd(); }
   HWND Unit(UnitId id) const { return form_->FindUnit(id)->hwnd(); }
   HWND Radio(int number) const { return Unit(ids::RadioBox(number)); }
+  // The tab page 单选框<number> is on, as the window definition says.
+  int PageOf(int number) const {
+    return PageOfChild(form_->FindUnit(ids::kTab)->entry().children, ids::RadioBox(number));
+  }
 
   static std::wstring TextOf(HWND hwnd) {
     wchar_t text[512] = {};
@@ -77,7 +81,7 @@ class LoadedWindow : public ::testing::Test {
   }
 
   platform::FormWindow* form_ = nullptr;
-  platform::LiveHandles baseline_;  // before the window was loaded
+  platform::seams::LiveHandles baseline_;  // before the window was loaded
 };
 
 }  // namespace qingwu::testing

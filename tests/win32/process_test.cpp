@@ -7,34 +7,10 @@
 #include <string>
 
 #include "platform/text.h"
+#include "tests/process_window.h"
 
 namespace qingwu::testing {
 namespace {
-
-struct Search {
-  DWORD process;
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(hwnd, &pid);
-  wchar_t text[64] = {};
-  ::GetWindowTextW(hwnd, text, 64);
-  if (pid == s->process && ::IsWindowVisible(hwnd) && wcscmp(text, s->title) == 0) {
-    s->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindTopLevel(DWORD process, const wchar_t* title) {
-  Search search{process, title, nullptr};
-  ::EnumWindows(&MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 BOOL CALLBACK KeepLongestText(HWND child, LPARAM lp) {
   wchar_t text[1024] = {};
@@ -63,7 +39,7 @@ TEST_P(FatalError, ShowsTheBoxThenExitsWithMinusOne) {
 
   HWND box = nullptr;
   for (int i = 0; i < 200 && box == nullptr; ++i) {
-    box = FindTopLevel(pi.dwProcessId, L"错误");
+    box = FindProcessWindow(pi.dwProcessId, WindowBy::kTitle, L"错误");
     if (!box) ::Sleep(50);
   }
   ASSERT_NE(box, nullptr) << "no error box";

@@ -15,7 +15,7 @@
 #include "forms/main_window.h"
 #include "loaded_window.h"
 #include "platform/dpi.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 #include "platform/seams.h"
 
 namespace qingwu::testing {
@@ -182,7 +182,7 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
 
     for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
       const UnitRect& r = entry.rect;
-      const platform::Box box = platform::ScaleBox({r.left, r.top, r.width, r.height}, 96, dpi);
+      const Box box = ScaleBox({r.left, r.top, r.width, r.height}, 96, dpi);
       const RECT expected{box.left, box.top, box.left + box.width, box.top + box.height};
       const RECT live = RectInParent(Unit(entry.id));
       EXPECT_TRUE(::EqualRect(&live, &expected)) << entry.name;
@@ -239,7 +239,7 @@ TEST_P(ScalePath, OpensAtItsMonitorsScaleAndFollowsMovesToOthersAndBack) {
   if (version_ == Version::k7) return;  // one DPI for all monitors: no moves change it
 
   const Layout first = Now();
-  const platform::LiveHandles settled = platform::CountLiveHandles();
+  const platform::seams::LiveHandles settled = platform::seams::CountLiveHandles();
   for (const int target : {96, 120, 144, 192}) {
     if (target == start_) continue;
     SCOPED_TRACE("to " + std::to_string(target) + " DPI and back");
@@ -247,7 +247,19 @@ TEST_P(ScalePath, OpensAtItsMonitorsScaleAndFollowsMovesToOthersAndBack) {
     ExpectLaidOutFor(target);
     MoveTo(start_);
     EXPECT_TRUE(Now() == first) << "the first layout again";
-    const platform::LiveHandles after = platform::CountLiveHandles();
+    // What it keeps of the other scale for a move back, it keeps once.
+    const platform::seams::LiveHandles kept = platform::seams::CountLiveHandles();
+    MoveTo(target);
+    ExpectLaidOutFor(target);
+    MoveTo(start_);
+    EXPECT_TRUE(Now() == first) << "the first layout from what it kept";
+    const platform::seams::LiveHandles again = platform::seams::CountLiveHandles();
+    EXPECT_EQ(again.gdi, kept.gdi);
+    EXPECT_EQ(again.user, kept.user);
+    // Once it lets that go, nothing of the other scale is left.
+    ASSERT_TRUE(form_->KeepsOtherScales());
+    form_->ForgetOtherScales();
+    const platform::seams::LiveHandles after = platform::seams::CountLiveHandles();
     EXPECT_EQ(after.gdi, settled.gdi);
     EXPECT_EQ(after.user, settled.user);
   }

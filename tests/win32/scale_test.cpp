@@ -19,8 +19,8 @@
 #include "picture/picture_loader.h"
 #include "platform/dpi.h"
 #include "platform/gdi_helpers.h"
+#include "model/geometry.h"
 #include "platform/radio_box.h"
-#include "platform/geometry.h"
 #include "platform/text.h"
 
 namespace qingwu::testing {
@@ -36,8 +36,8 @@ std::string InGbk(const std::wstring& text) {
   return gbk;
 }
 
-using platform::ScaleBetween;
-using platform::ToDevice;
+using qingwu::ScaleBetween;
+using qingwu::ToDevice;
 
 // The frame the system gives a window of these styles at `dpi`, from the
 // system itself: title bars differ between systems and versions.
@@ -79,7 +79,7 @@ SIZE IconSize(HWND window, WPARAM which) {
   return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
 }
 
-RECT ToRect(const platform::Box& b) {
+RECT ToRect(const Box& b) {
   return {b.left, b.top, b.left + b.width, b.top + b.height};
 }
 
@@ -175,7 +175,7 @@ class Scale : public LoadedWindow {
     for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
       SCOPED_TRACE(entry.name);
       const UnitRect& r = entry.rect;
-      const RECT expected = ToRect(platform::ScaleBox({r.left, r.top, r.width, r.height}, 96, at));
+      const RECT expected = ToRect(ScaleBox({r.left, r.top, r.width, r.height}, 96, at));
       const RECT live = RectInParent(Unit(entry.id));
       EXPECT_TRUE(::EqualRect(&live, &expected)) << Describe(live) << " not " << Describe(expected);
       platform::Unit* unit = form_->FindUnit(entry.id);
@@ -257,8 +257,9 @@ TEST_F(Scale, WindowIsPerMonitorAwareAndSizedForTheDisplay) {
   ExpectIconsFor(dpi());
   EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
             GuiFontHeightAt(dpi()));
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kOrderButton), WM_GETFONT, 0, 0))),
-            ToDevice(-12, dpi()))
+  EXPECT_EQ(
+      FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kMediaLinkButton), WM_GETFONT, 0, 0))),
+      ToDevice(-12, dpi()))
       << "宋体 -12 at 96 DPI";
 }
 
@@ -342,7 +343,7 @@ TEST_F(Scale, NoTextIsClippedOrCoveredOnAnyPage) {
           const std::wstring caption =
               platform::Widen(std::get<const SuperBtnSettings*>(entry.settings)->caption);
           if (caption.empty()) break;
-          const int edge = 2 * platform::LineWidth(d);  // the raised style's two edges
+          const int edge = 2 * LineWidth(d);  // the raised style's two edges
           const SIZE text = Measure(hwnd, caption, DT_WORDBREAK | DT_CENTER, width);
           const LONG left = r.left + (width - text.cx) / 2, top = r.top + (height - text.cy) / 2;
           blocks.push_back({entry.name,
@@ -420,7 +421,7 @@ TEST_F(Scale, RadioCaptionsAreWholeWithRoomToSpare) {
 TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
   const UnitEntry* chat = nullptr;
   for (const UnitEntry& entry : MainWindowDefinition().units) {
-    if (entry.id == ids::kChatButton) chat = &entry;
+    if (entry.id == ids::kChatLinkButton) chat = &entry;
   }
   ASSERT_NE(chat, nullptr);
   const ByteData& bytes = std::get<const SuperBtnSettings*>(chat->settings)->pic_out;
@@ -439,7 +440,7 @@ TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
     }
   }
 
-  const HWND button = Unit(ids::kChatButton);
+  const HWND button = Unit(ids::kChatLinkButton);
   ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   RECT client;
   ::GetClientRect(button, &client);
@@ -470,6 +471,70 @@ TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
   EXPECT_NEAR(drawn.bottom - drawn.top, ScaleBetween(ink.bottom - ink.top, chat->rect.height, client.bottom),
               1)
       << Describe(drawn);
+}
+
+// The client area as the window has drawn it, children included.
+std::vector<COLORREF> ClientPixels(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB};
+  const HDC dc = ::GetDC(window);
+  const HDC memory = ::CreateCompatibleDC(dc);
+  void* bits = nullptr;
+  const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const auto* p = static_cast<const COLORREF*>(bits);
+  std::vector<COLORREF> pixels(p, p + static_cast<std::size_t>(client.right) * client.bottom);
+  // The colour only: Wine 10 keeps an alpha byte in a window's pixels, which
+  // depends on how they were drawn.
+  for (COLORREF& pixel : pixels) pixel &= 0xFFFFFF;
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(window, dc);
+  return pixels;
+}
+
+TEST_F(Scale, MoveBackLooksAsAFreshPaintDrawsIt) {
+  // A move back shows what was kept of that scale, unless something changed
+  // at the other: then it is drawn anew.
+  const int home = dpi();
+  const int away = home == 96 ? 144 : 96;
+  const auto move_to = [&](int to) {
+    RECT now;
+    ::GetWindowRect(Main(), &now);
+    RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, to, dpi()),
+                   now.top + MulDiv(now.bottom - now.top, to, dpi())};
+    ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    PumpMessages();
+  };
+  platform::Unit* tab = form_->FindUnit(ids::kTab);
+  struct Case {
+    const char* what;
+    int page_away;  // the page shown while away; -1: none changed
+  };
+  for (const Case c : {Case{"nothing changed away", -1}, Case{"another page away", 2}}) {
+    SCOPED_TRACE(c.what);
+    move_to(away);
+    move_to(home);  // both scales made once
+    move_to(away);
+    if (c.page_away >= 0) {
+      tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(c.page_away));
+      PumpMessages();
+    }
+    move_to(home);
+    const std::vector<COLORREF> shown = ClientPixels(Main());
+    ::RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<COLORREF> fresh = ClientPixels(Main());
+    EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), fresh.begin()).first - shown.begin(),
+              static_cast<std::ptrdiff_t>(shown.size()))
+        << "the first pixel that differs";
+    tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(0));
+    PumpMessages();
+  }
 }
 
 TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
@@ -503,7 +568,7 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
             GuiFontHeightAt(away));
   EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Main(), WM_GETFONT, 0, 0))),
             GuiFontHeightAt(away));
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kChatButton), WM_GETFONT, 0, 0))),
+  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kChatLinkButton), WM_GETFONT, 0, 0))),
             ToDevice(-12, away));
   // Writes are in the definition's units too.
   platform::Unit* label = form_->FindUnit(ids::kPriceLabel);
@@ -514,10 +579,10 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
 
   // Back and forth: every font, icon and picture of the old scale is freed.
   move_to(home);
-  const platform::LiveHandles settled = platform::CountLiveHandles();
+  const platform::seams::LiveHandles settled = platform::seams::CountLiveHandles();
   for (int i = 0; i < 100; ++i) move_to(i % 2 ? home : away, false);  // painted once, after
   PumpMessages();
-  const platform::LiveHandles after = platform::CountLiveHandles();
+  const platform::seams::LiveHandles after = platform::seams::CountLiveHandles();
   EXPECT_EQ(after.gdi, settled.gdi);
   EXPECT_EQ(after.user, settled.user);
   EXPECT_EQ(dpi(), home);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "loaded_window.h"
-#include "platform/shell.h"
+#include "platform/seams.h"
 
 namespace qingwu::testing {
 namespace {
@@ -129,12 +129,12 @@ class Screenshots : public LoadedWindow {
  protected:
   void SetUp() override {
     if (OutputDir().empty()) GTEST_SKIP() << "QINGWU_SCREENSHOT_DIR is not set";
-    platform::SetShellOpenForTesting([](void*, const char*, const char*) {});
+    platform::seams::ReplaceShellOpen([](HWND, const char*, const char*) {});
     LoadedWindow::SetUp();
   }
   void TearDown() override {
     LoadedWindow::TearDown();
-    platform::SetShellOpenForTesting(nullptr);
+    platform::seams::ReplaceShellOpen(nullptr);
   }
 
   void SwitchPage(int page) {
@@ -202,9 +202,8 @@ TEST_F(Screenshots, EveryPage) {
 }
 
 TEST_F(Screenshots, LabelWithEveryPriceText) {
-  static constexpr int kPageOf[17] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
   for (int number = 1; number <= 17; ++number) {
-    SwitchPage(kPageOf[number - 1]);
+    SwitchPage(PageOf(number));
     ::SendMessageW(Radio(number), BM_CLICK, 0, 0);
     ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
     char name[32];
@@ -214,8 +213,8 @@ TEST_F(Screenshots, LabelWithEveryPriceText) {
 }
 
 TEST_F(Screenshots, ImageButtonsHoveredAndPressed) {
-  const std::pair<UnitId, const char*> buttons[] = {{ids::kOrderButton, "order-button"},
-                                                    {ids::kChatButton, "chat-button"}};
+  const std::pair<UnitId, const char*> buttons[] = {{ids::kMediaLinkButton, "order-button"},
+                                                    {ids::kChatLinkButton, "chat-button"}};
   for (const auto& [id, name] : buttons) {
     const HWND button = Unit(id);
     RECT client;

@@ -15,7 +15,7 @@
 
 #include "app/handlers.h"
 #include "loaded_window.h"
-#include "platform/shell.h"
+#include "platform/seams.h"
 #include "soak_workload.h"
 
 // Every allocation of the program's own code goes through operator new;
@@ -70,7 +70,7 @@ class Soak : public LoadedWindow {
   void SetUp() override {
     // The shell is replaced by a counter: a thousand real launches of a URL
     // handler per button would measure Wine's process start, not us.
-    platform::SetShellOpenForTesting([](void*, const char*, const char* url) {
+    platform::seams::ReplaceShellOpen([](HWND, const char*, const char* url) {
       ++g_shell_calls;
       g_last_url = url;
     });
@@ -78,12 +78,15 @@ class Soak : public LoadedWindow {
   }
   void TearDown() override {
     LoadedWindow::TearDown();
-    platform::SetShellOpenForTesting(nullptr);
+    platform::seams::ReplaceShellOpen(nullptr);
   }
 
   soak::Windows Windows() const {
-    soak::Windows w{
-        Unit(ids::kTab), Unit(ids::kPriceButton), Unit(ids::kOrderButton), Unit(ids::kChatButton), {}};
+    soak::Windows w{Unit(ids::kTab),
+                    Unit(ids::kPriceButton),
+                    Unit(ids::kMediaLinkButton),
+                    Unit(ids::kChatLinkButton),
+                    {}};
     for (int number = 1; number <= soak::kRadios; ++number) w.radios[number - 1] = Radio(number);
     return w;
   }
@@ -92,7 +95,7 @@ class Soak : public LoadedWindow {
 TEST_F(Soak, HandlesAndMemoryStayFlat) {
   // Warm up: the system's own caches (fonts, DCs) settle first.
   soak::Workload(Windows(), 170, 50, 50);
-  const platform::LiveHandles handles_before = platform::CountLiveHandles();
+  const platform::seams::LiveHandles handles_before = platform::seams::CountLiveHandles();
   const Memory memory_before = MemoryNow();
   const DWORD gdi_before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
   const DWORD user_before = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
@@ -109,7 +112,7 @@ TEST_F(Soak, HandlesAndMemoryStayFlat) {
   soak::Workload(Windows(), 5000, 500, 500);
 
   const DWORD elapsed = ::GetTickCount() - start;
-  const platform::LiveHandles handles_after = platform::CountLiveHandles();
+  const platform::seams::LiveHandles handles_after = platform::seams::CountLiveHandles();
   const Memory memory_after = MemoryNow();
   const soak::HeapUse heap_after = soak::CrtHeapInUse();
   const long allocations_after = g_live_allocations;

@@ -18,7 +18,7 @@ inline constexpr int kFirstRadioOfPage[kPages + 1] = {1, 5, 8, 11, 14, 18};
 struct Windows {
   HWND tab;
   HWND price_button;
-  HWND order_button;
+  HWND media_link_button;
   HWND chat_button;
   HWND radios[kRadios];  // index 0 is 单选框1
 };
@@ -105,7 +105,7 @@ inline void Workload(const Windows& w, int price_clicks, int page_switches, int 
     if (i % 50 == 0) Pump();
   }
   for (int i = 0; i < hover_cycles; ++i) {
-    HoverPressRelease(w.order_button);
+    HoverPressRelease(w.media_link_button);
     HoverPressRelease(w.chat_button);
     if (i % 50 == 0) Pump();
   }

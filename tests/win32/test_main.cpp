@@ -13,8 +13,7 @@ namespace qingwu {
 
 std::span<const WindowDefinition* const> ProgramWindowDefinitions() {
   static const WindowDefinition* const kDefinitions[] = {
-      &MainWindowDefinition(), &testing::BrokenPictureWindow(), &testing::OverlappedLabelWindow(),
-      &testing::NoTaskbarWindow()};
+      &MainWindowDefinition(), &testing::BrokenPictureWindow(), &testing::OverlappedLabelWindow()};
   return kDefinitions;
 }
 

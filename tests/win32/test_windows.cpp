@@ -7,7 +7,7 @@ namespace {
 constexpr std::uint8_t kGarbage[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',
                                      'F',  'I',  'F',  0x00, 0x13, 0x37};
 
-constexpr WindowSettings kWindow{.title = "broken picture", .start_position = 0};
+constexpr WindowSettings kWindow{.title = "broken picture", .start_position = StartPosition::kStored};
 constexpr PicBoxSettings kPicture{.picture = {kGarbage, sizeof kGarbage}};
 
 constexpr UnitEntry kUnits[] = {
@@ -26,30 +26,7 @@ constexpr UnitEntry kOverlapUnits[] = {
 };
 constexpr WindowDefinition kOverlapDefinition{kOverlappedLabelWindow, kOverlapUnits};
 
-constexpr WindowSettings kNamedClassSettings{
-    .title = "named class", .start_position = 0, .window_class_name = "QingwuTestNamedClass"};
-constexpr UnitEntry kNamedClassUnits[] = {
-    {.settings = &kNamedClassSettings, .id = 0x06010000, .name = "", .rect = {0, 0, 300, 120}},
-    {.settings = &kLabel, .id = kOverlappedLabel, .name = "透明标签_价格", .rect = {10, 10, 200, 40}},
-};
-constexpr WindowDefinition kNamedClassDefinition{kNamedClassWindow, kNamedClassUnits};
-
-constexpr WindowSettings kNoTaskbarSettings{.title = "no taskbar", .start_position = 0, .show_in_taskbar = 0};
-constexpr UnitEntry kNoTaskbarUnits[] = {
-    {.settings = &kNoTaskbarSettings, .id = 0x06010000, .name = "", .rect = {0, 0, 300, 120}},
-    {.settings = &kLabel, .id = kOverlappedLabel, .name = "透明标签_价格", .rect = {10, 10, 200, 40}},
-};
-constexpr WindowDefinition kNoTaskbarDefinition{kNoTaskbarWindow, kNoTaskbarUnits};
-
 }  // namespace
-
-const WindowDefinition& NamedClassWindow() {
-  return kNamedClassDefinition;
-}
-
-const WindowDefinition& NoTaskbarWindow() {
-  return kNoTaskbarDefinition;
-}
 
 const WindowDefinition& BrokenPictureWindow() {
   return kDefinition;

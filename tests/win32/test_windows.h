@@ -18,15 +18,4 @@ inline constexpr UnitId kRedBox = 0x16010002;
 // A label whose right half lies over a red picture box.
 const WindowDefinition& OverlappedLabelWindow();
 
-inline constexpr WindowId kNamedClassWindow = 0x52010004;
-inline constexpr wchar_t kNamedClass[] = L"QingwuTestNamedClass";
-
-// A window of a class the test registers itself (kNamedClass), with a label.
-const WindowDefinition& NamedClassWindow();
-
-inline constexpr WindowId kNoTaskbarWindow = 0x52010005;
-
-// A window without a taskbar button of its own, with a label.
-const WindowDefinition& NoTaskbarWindow();
-
 }  // namespace qingwu::testing

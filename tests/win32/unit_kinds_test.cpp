@@ -59,7 +59,7 @@ TEST_F(UnitKindsTest, MainWindowKeepsItsFullSizeOnASmallScreen) {
   EXPECT_EQ(outer.right - outer.left, 495);
   EXPECT_EQ(outer.bottom - outer.top, 398);
   ::GetClientRect(Main(), &client);
-  for (UnitId id : {ids::kPriceButton, ids::kOrderButton, ids::kQrPicture}) {
+  for (UnitId id : {ids::kPriceButton, ids::kMediaLinkButton, ids::kQrPicture}) {
     const RECT r = RectInParent(Unit(id));
     EXPECT_LE(r.bottom, client.bottom) << std::hex << id << " lies inside the client area";
     EXPECT_LE(r.right, client.right) << std::hex << id;
@@ -146,8 +146,9 @@ TEST_F(UnitKindsTest, ImageButtonsAreOwnerDrawnWithNamesAndTooltips) {
     const wchar_t* tip;
   };
   const Case cases[] = {
-      {ids::kOrderButton, L"24 小时自助下单", L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
-      {ids::kChatButton, L"QQ交谈", L"反馈问题"},  // the text on its picture
+      {ids::kMediaLinkButton, L"24 小时自助下单",
+       L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
+      {ids::kChatLinkButton, L"QQ交谈", L"反馈问题"},  // the text on its picture
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qingwu::platform {
+namespace qingwu {
 
 // One line of a text: [begin, end), without the spaces it broke at.
 struct LineSpan {
@@ -30,4 +30,4 @@ bool CanBreakBefore(std::wstring_view text, std::size_t i);
 std::vector<LineSpan> BreakLines(std::wstring_view text, int width,
                                  const std::function<int(std::wstring_view)>& width_of);
 
-}  // namespace qingwu::platform
+}  // namespace qingwu

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace qingwu::platform {
+namespace qingwu {
 
 struct Point {
   std::int32_t x, y;
@@ -58,4 +58,4 @@ constexpr Box ScaleBox(const Box& box, int from_dpi, int to_dpi) {
           ScaleBetween(box.top + box.height, from_dpi, to_dpi) - top};
 }
 
-}  // namespace qingwu::platform
+}  // namespace qingwu

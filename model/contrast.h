@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace qingwu::platform {
+namespace qingwu {
 
 // Below this a text colour is taken as unreadable on its background: the
 // ratio asked of user-interface text that is not body copy (WCAG 2).
@@ -26,4 +26,4 @@ inline double ContrastRatio(std::uint32_t a, std::uint32_t b) {
   return (std::fmax(la, lb) + 0.05) / (std::fmin(la, lb) + 0.05);
 }
 
-}  // namespace qingwu::platform
+}  // namespace qingwu

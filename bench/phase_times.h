@@ -20,7 +20,7 @@
 #include <cstdio>
 #endif
 
-namespace qingwu::platform {
+namespace qingwu {
 
 #ifdef QINGWU_PHASE_TIMES
 
@@ -143,4 +143,4 @@ inline void EndStartUpWhenIdle(const char*) {}
 
 #endif
 
-}  // namespace qingwu::platform
+}  // namespace qingwu

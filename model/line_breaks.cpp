@@ -1,8 +1,8 @@
-#include "platform/line_breaks.h"
+#include "model/line_breaks.h"
 
 #include <algorithm>
 
-namespace qingwu::platform {
+namespace qingwu {
 namespace {
 
 bool IsSpace(wchar_t c) {
@@ -85,4 +85,4 @@ std::vector<LineSpan> BreakLines(std::wstring_view text, int width,
   return lines;
 }
 
-}  // namespace qingwu::platform
+}  // namespace qingwu

@@ -1,8 +1,8 @@
-#include "platform/fatal_error_text.h"
+#include "model/fatal_error_text.h"
 
 #include <charconv>
 
-namespace qingwu::platform {
+namespace qingwu {
 namespace {
 
 // std::to_chars rather than std::to_string: no printf machinery for two numbers.
@@ -22,10 +22,10 @@ std::string ComposeFatalErrorText(const FatalErrorDetails& d) {
     text += "\r\n";
   }
   text += "\r\n";
-  AppendNumber(text, d.first);
+  AppendNumber(text, d.window_id);
   text += ", ";
-  AppendNumber(text, d.second);
-  if (d.first_is_window) {
+  AppendNumber(text, d.unit_id);
+  if (d.names_window) {
     text += "\r\n窗口：";
     text += (d.window_name && *d.window_name) ? d.window_name : "(未命名)";
     text += "\r\n单元：";
@@ -35,4 +35,4 @@ std::string ComposeFatalErrorText(const FatalErrorDetails& d) {
   return text;
 }
 
-}  // namespace qingwu::platform
+}  // namespace qingwu

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
-namespace qingwu::platform {
+namespace qingwu {
 
 struct FatalErrorDetails {
-  const char* message = "";      // GBK; may be empty
-  std::int32_t first = 0;        // the window ID, when the error concerns a window
-  std::int32_t second = 0;       // the unit ID
-  bool first_is_window = false;  // adds the lines naming window and unit
+  const char* message = "";  // GBK; may be empty
+  // The two numbers the error concerns, 0 when it concerns no window.
+  std::int32_t window_id = 0;
+  std::int32_t unit_id = 0;
+  bool names_window = false;  // window_id is a window's: adds the lines naming window and unit
   const char* window_name = "";
   const char* unit_name = "";
 };
@@ -19,4 +20,4 @@ struct FatalErrorDetails {
 // GBK text, lines ending in CR LF.
 std::string ComposeFatalErrorText(const FatalErrorDetails& details);
 
-}  // namespace qingwu::platform
+}  // namespace qingwu
