@@ -5,6 +5,8 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "platform/button.h"
 #include "platform/form_window.h"
@@ -60,9 +62,6 @@ void RadioBoxUnit::SetChecked(bool checked) {
 
 namespace {
 
-// Between the circle and the caption, in 96-DPI pixels.
-constexpr int kCaptionGap = 3;
-
 // The circle's state in the theme's numbering.
 int ThemeState(bool on, UINT item) {
   if (item & CDIS_DISABLED) return on ? RBS_CHECKEDDISABLED : RBS_UNCHECKEDDISABLED;
@@ -71,21 +70,66 @@ int ThemeState(bool on, UINT item) {
   return on ? RBS_CHECKEDNORMAL : RBS_UNCHECKEDNORMAL;
 }
 
-// How wide one line of text is drawn in the DC's font, its last glyph's
-// overhang past its advance included.
-int InkWidth(HDC dc, std::wstring_view line) {
-  if (line.empty()) return 0;
+// How far one line of text reaches in the DC's font: its advance (what
+// the system's word breaking measures), and its ink, which ends short of the
+// advance by the last glyph's right bearing (past it, for an overhang).
+struct LineWidths {
+  int advance = 0, ink = 0;
+};
+LineWidths WidthsOf(HDC dc, std::wstring_view line) {
+  if (line.empty()) return {};
   SIZE size{};
   ::GetTextExtentPoint32W(dc, line.data(), static_cast<int>(line.size()), &size);
   ABC abc{};
-  if (::GetCharABCWidthsW(dc, line.back(), line.back(), &abc) && abc.abcC < 0) size.cx -= abc.abcC;
-  return size.cx;
+  if (!::GetCharABCWidthsW(dc, line.back(), line.back(), &abc)) abc.abcC = 0;
+  return {size.cx, size.cx - abc.abcC};
+}
+
+// Where the system starts a block of `size` in `label` (BUTTON's layout:
+// a pixel in from the side it is aligned to, centred otherwise).
+POINT PlaceBlock(const RECT& label, SIZE size, int horizontal, int vertical) {
+  POINT at{label.left + 1, label.top + (label.bottom - label.top - size.cy) / 2};
+  if (horizontal == 1) at.x = label.left + (label.right - label.left - size.cx) / 2;
+  if (horizontal == 2) at.x = label.right - 1 - size.cx;
+  if (vertical == 0) at.y = label.top + 1;
+  if (vertical == 2) at.y = label.bottom - 1 - size.cy;
+  return at;
+}
+
+// Where the system puts the circle: beside the text block, centred on it
+// with the system's rounding (a pixel higher where they differ in height).
+RECT PlaceCircle(const RECT& content, const RECT& text, SIZE circle, bool text_on_left, int vertical) {
+  RECT r = content;
+  if (text_on_left) {
+    r.left = r.right - circle.cx;
+  } else {
+    r.right = r.left + circle.cx;
+  }
+  r.top = text.top;
+  r.bottom = text.bottom;
+  const int delta = r.bottom - r.top - circle.cy;
+  if (vertical == 0) {
+    if (delta <= 0) r.top -= -delta / 2 + 1;
+    r.bottom = r.top + circle.cy;
+  } else if (vertical == 2) {
+    if (delta <= 0) r.bottom += -delta / 2 + 1;
+    r.top = r.bottom - circle.cy;
+  } else if (delta > 0) {
+    r.bottom -= delta / 2 + 1;
+    r.top = r.bottom - circle.cy;
+  } else if (delta < 0) {
+    r.top -= -delta / 2 + 1;
+    r.bottom = r.top + circle.cy;
+  }
+  return r;
 }
 
 }  // namespace
 
 SIZE RadioBoxUnit::CircleSize(HDC dc) const {
-  SIZE glyph{ToDevice(13, form().dpi()), ToDevice(13, form().dpi())};
+  // The system's unthemed circle: 12 pixels at 96 DPI and one more.
+  const int side = 12 * form().dpi() / 96 + 1;
+  SIZE glyph{side, side};
   if (const HTHEME theme = Theme()) {
     ::GetThemePartSize(theme, dc, BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
   }
@@ -99,47 +143,80 @@ HTHEME RadioBoxUnit::Theme() const {
 RadioBoxUnit::CaptionLayout RadioBoxUnit::LayOutCaption(HDC dc) const {
   RECT client;
   ::GetClientRect(hwnd(), &client);
-  const SIZE glyph = CircleSize(dc);
-  CaptionLayout layout;
-  layout.circle = {client.left, client.top + (client.bottom - client.top - glyph.cy) / 2, 0, 0};
-  if (IsTrue(settings_.text_on_left)) layout.circle.left = client.right - glyph.cx;
-  layout.circle.right = layout.circle.left + glyph.cx;
-  layout.circle.bottom = layout.circle.top + glyph.cy;
-
-  // The caption has the rest of the box but for a pixel on the right and at
-  // the bottom, so that no glyph touches the box's edges.
-  const int gap = ToDevice(kCaptionGap, form().dpi());
-  RECT room{client.left, client.top, client.right - 1, client.bottom - 1};
-  if (IsTrue(settings_.text_on_left)) {
-    room.right = layout.circle.left - gap;
-  } else {
-    room.left = layout.circle.right + gap;
+  RECT content = client;
+  if (const HTHEME theme = Theme()) {
+    ::GetThemeBackgroundContentRect(theme, dc, BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL, &client, &content);
   }
-
+  const SIZE circle = CircleSize(dc);
   const SelectObjectScope font(dc, font_.get());
-  const std::wstring caption = Widen(settings_.caption);
-  int widest = 0;
-  for (const LineSpan& span : BreakLines(caption, room.right - room.left,
-                                         [dc](std::wstring_view line) { return InkWidth(dc, line); })) {
-    const std::wstring_view line = std::wstring_view(caption).substr(span.begin, span.end - span.begin);
-    widest = std::max(widest, InkWidth(dc, line));
-    if (!layout.text.empty()) layout.text += L"\r\n";
-    layout.text += line;
-    ++layout.lines;
+  // Between the circle and the caption the system leaves half a digit.
+  INT digit = 0;
+  ::GetCharWidth32W(dc, L'0', L'0', &digit);
+  const bool text_on_left = IsTrue(settings_.text_on_left);
+  const int horizontal = std::clamp(settings_.horizontal_alignment, 0, 2);
+  const int vertical = std::clamp(settings_.vertical_alignment, 0, 2);
+  CaptionLayout layout;
+  layout.label = content;
+  if (text_on_left) {
+    layout.label.right -= circle.cx + digit / 2;
+  } else {
+    layout.label.left += circle.cx + digit / 2;
   }
+  const RECT& label = layout.label;
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
-  const int height = std::min<int>(layout.lines * metrics.tmHeight, room.bottom - room.top);
-  layout.text_area = room;
-  switch (std::clamp(settings_.vertical_alignment, 0, 2)) {
-    case 0: layout.text_area.bottom = room.top + height; break;
-    case 1:
-      layout.text_area.top += (room.bottom - room.top - height) / 2;
-      layout.text_area.bottom = layout.text_area.top + height;
-      break;
-    default: layout.text_area.top = room.bottom - height; break;
+
+  const std::wstring caption = Widen(settings_.caption);
+  struct Line {
+    std::wstring_view text;
+    LineWidths widths;
+  };
+  std::vector<Line> lines;
+  SIZE block{};
+  POINT at{};
+  const auto lay_out = [&](int width, bool by_ink) {
+    lines.clear();
+    block = {};
+    const auto width_of = [dc, by_ink](std::wstring_view line) {
+      const LineWidths widths = WidthsOf(dc, line);
+      return by_ink ? widths.ink : widths.advance;
+    };
+    for (const LineSpan& span : BreakLines(caption, width, width_of)) {
+      const std::wstring_view line = std::wstring_view(caption).substr(span.begin, span.end - span.begin);
+      lines.push_back({line, WidthsOf(dc, line)});
+      block.cx = std::max<LONG>(block.cx, lines.back().widths.advance);
+    }
+    block.cy = static_cast<LONG>(lines.size()) * metrics.tmHeight;
+    at = PlaceBlock(label, block, horizontal, vertical);
+  };
+  // Whether every line's ink stays a pixel clear of the box's right and
+  // bottom edges (and inside its left and top ones).
+  const auto fits = [&] {
+    if (at.y < client.top || at.y + block.cy > client.bottom - 1) return false;
+    for (const Line& line : lines) {
+      int x = at.x;
+      if (horizontal == 1) x += (block.cx - line.widths.advance) / 2;
+      if (horizontal == 2) x += block.cx - line.widths.advance;
+      if (x < client.left || x + line.widths.ink > client.right - 1) return false;
+    }
+    return true;
+  };
+
+  // First the lines where the system's word breaking ends them, in the
+  // label's width; where those reach an edge of the box (the system then
+  // cuts them), again in the room the box has to spare.
+  lay_out(label.right - label.left, false);
+  if (!fits()) {
+    lay_out(label.right - label.left - 2, true);
+    at.y = std::clamp<LONG>(at.y, client.top, std::max<LONG>(client.top, client.bottom - 1 - block.cy));
   }
-  layout.text_width = widest;
+  for (const Line& line : lines) {
+    if (!layout.text.empty()) layout.text += L"\r\n";
+    layout.text += line.text;
+  }
+  layout.lines = static_cast<int>(lines.size());
+  layout.text_area = {at.x, at.y, at.x + block.cx, at.y + block.cy};
+  layout.circle = PlaceCircle(content, layout.text_area, circle, text_on_left, vertical);
   return layout;
 }
 
@@ -196,16 +273,15 @@ void RadioBoxUnit::DrawCaption(HDC dc, const CaptionLayout& layout, UINT item) c
   ::DrawTextW(dc, layout.text.c_str(), -1, &area, format);
 }
 
-// The focus as the system draws it: around the caption, unless the keyboard
+// The focus as the system draws it: around the caption's block, a pixel
+// wider on each side but within the caption's room, unless the keyboard
 // cues are hidden.
 void RadioBoxUnit::DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) const {
   const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
-  if (!(item & CDIS_FOCUS) || cues_hidden) return;
-  RECT client;
-  ::GetClientRect(hwnd(), &client);
-  const RECT& area = layout.text_area;
-  RECT focus{area.left - 1, area.top - 1, std::min<LONG>(area.left + layout.text_width + 1, client.right),
-             std::min<LONG>(area.bottom + 1, client.bottom)};
+  if (!(item & CDIS_FOCUS) || cues_hidden || layout.lines == 0) return;
+  RECT focus = layout.text_area;
+  ::InflateRect(&focus, 1, 0);
+  ::IntersectRect(&focus, &focus, &layout.label);
   ::SetTextColor(dc, RGB(0, 0, 0));
   ::SetBkColor(dc, RGB(255, 255, 255));
   ::DrawFocusRect(dc, &focus);
@@ -228,7 +304,10 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
     case WM_NOTIFY: {
       const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(lparam);
       if (draw.hdr.code != NM_CUSTOMDRAW) return false;
-      if (draw.dwDrawStage == CDDS_PREPAINT && Draw(draw)) {
+      // Drawn whole before the erase: the system's erase would first ask
+      // the parent to draw the page behind the box (all of the tab
+      // control, for each box), which the box's own fill then covers.
+      if (draw.dwDrawStage == CDDS_PREERASE && Draw(draw)) {
         *result = CDRF_SKIPDEFAULT;
       } else {
         *result = CDRF_DODEFAULT;

@@ -25,12 +25,15 @@ class RadioBoxUnit : public Unit {
   bool checked() const;
   void SetChecked(bool checked);
 
-  // Where the box draws its circle and its caption, in client pixels: the
-  // caption broken into lines (CR LF between them) that fit the box.
+  // Where the box draws its circle and its caption, in client pixels, as
+  // the system's own radio button places them: the caption broken into
+  // lines (CR LF between them) where the system would break it, or, where
+  // those lines would not fit the box but for a pixel on the right and at
+  // the bottom, broken again so that they do.
   struct CaptionLayout {
     RECT circle{};
-    RECT text_area{};    // the lines' block, as wide as the room it has
-    int text_width = 0;  // of the widest line
+    RECT label{};      // the caption's room: the box beside the circle
+    RECT text_area{};  // the lines' block, as wide as the widest line
     int lines = 0;
     std::wstring text;
   };

@@ -59,8 +59,6 @@ bool SuperBtnUnit::Create(HWND parent, DWORD style) {
     return false;
   }
   if (settings_.tool_tip && *settings_.tool_tip) {
-    // Read after the name, as the tooltip is seen after the button.
-    SetAccessibleDescription(hwnd(), Widen(settings_.tool_tip));
     PhaseSpan span("tooltips");
     return AddTool();
   }
@@ -117,6 +115,14 @@ void SuperBtnUnit::SetLit(bool lit) {
 }
 
 bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (message == WM_GETOBJECT && !annotated_ && settings_.tool_tip && *settings_.tool_tip) {
+    // A screen reader is asking for the button: its annotation first, read
+    // after the name as the tooltip is seen after the button. Not at start:
+    // the service would be loaded for every run without one.
+    annotated_ = true;
+    SetAccessibleDescription(hwnd(), Widen(settings_.tool_tip));
+    return false;  // the system's object answers, annotated
+  }
   if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
     // As the message was taken from the queue: the tooltip reads the
     // cursor position (screen coordinates) and the time from it.

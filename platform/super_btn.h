@@ -64,6 +64,7 @@ class SuperBtnUnit : public Unit {
   Pictures kept_;
   HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
+  bool annotated_ = false;  // the description given to the accessibility service
 };
 
 }  // namespace qingwu::platform

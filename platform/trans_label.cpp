@@ -27,9 +27,6 @@ bool TransLabelUnit::Create(HWND parent, DWORD style) {
   if (!CreateOwnChild(own_class, WS_EX_TRANSPARENT, announced_.c_str(), style | WS_CLIPSIBLINGS, parent)) {
     return false;
   }
-  // The label shows what the program answers: a screen reader reads each
-  // new caption out, whether or not the user is looking at the label.
-  MarkPoliteLiveRegion(hwnd());
   return true;
 }
 
@@ -49,6 +46,16 @@ void TransLabelUnit::OnDpiChanged(int old_dpi) {
 
 bool TransLabelUnit::OnMessage(UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
   switch (message) {
+    case WM_GETOBJECT:
+      // The label shows what the program answers: a screen reader reads
+      // each new caption out, whether or not the user is looking at the
+      // label. Marked when a screen reader first asks for the label, not at
+      // start: the service would be loaded for every run without one.
+      if (!live_region_marked_) {
+        live_region_marked_ = true;
+        MarkPoliteLiveRegion(hwnd());
+      }
+      return false;  // the system's object answers, marked
     case WM_PAINT: Paint(hwnd()); return true;
     case WM_WINDOWPOSCHANGED: {
       // Moved or resized: draw again over what now lies beneath.

@@ -41,6 +41,7 @@ class TransLabelUnit : public Unit {
   Bool32 word_wrap_;          // the one setting written at run time
   std::string caption_read_;  // what the last read of the caption handed out
   std::wstring announced_;    // the caption screen readers last heard of
+  bool live_region_marked_ = false;
   UnitFont font_;
   // The label's area as last drawn off-screen with a caption: a price
   // click writes "价格：" and then the price, so the last two are kept and a

@@ -339,6 +339,14 @@ TEST_F(Annotations, GoToTheSystemsServiceWithTheirValuesAndTheirRefusalIsIgnored
       {ids::kMediaLinkButton, kDescription, L"今日头条、抖音、快手、小红书、微博、微信 24 小时自助下单"},
       {ids::kPriceLabel, kLiveSetting, nullptr},
   };
+  // Nothing until a screen reader asks for a unit's object: the service
+  // stays unloaded in a run without one.
+  EXPECT_TRUE(services_.calls.empty());
+  for (int round = 0; round < 2; ++round) {  // the second asks again: nothing more
+    for (const Expected& e : expected) {
+      ::SendMessageW(Unit(e.unit), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    }
+  }
   ASSERT_EQ(services_.calls.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const Expected& e = expected[i];

@@ -98,15 +98,16 @@ SIZE Measure(HWND unit, const std::wstring& text, UINT format, int width) {
   return {r.right, r.bottom};
 }
 
-// One line's width and height in the unit's font as DrawText measures it,
-// with its last glyph's overhang past its advance.
+// How far one line's ink reaches, and its height, in the unit's font: its
+// width as DrawText measures it, less the last glyph's blank right bearing
+// (plus its overhang past its advance, where it has one).
 SIZE LineInk(HWND unit, const std::wstring& line) {
   SIZE size = Measure(unit, line, DT_SINGLELINE, 0);
   if (line.empty()) return size;
   const HDC dc = ::GetDC(unit);
   const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
   ABC abc{};
-  if (::GetCharABCWidthsW(dc, line.back(), line.back(), &abc) && abc.abcC < 0) size.cx -= abc.abcC;
+  if (::GetCharABCWidthsW(dc, line.back(), line.back(), &abc)) size.cx -= abc.abcC;
   ::SelectObject(dc, old);
   ::ReleaseDC(unit, dc);
   return size;
