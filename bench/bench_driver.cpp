@@ -253,14 +253,22 @@ std::string LoadAverage() {
 // outer size, and the program does the rest. Each is timed from the send
 // until no part of the window waits for a paint; the program is at rest
 // before each. The rectangle lives in the program's memory, as the system's
-// would.
-std::vector<double> TimeRescales(const Run& run, int changes, int home_dpi) {
+// would. A change still unpainted after kRescaleTimeoutMs (or a send that
+// does not return by then) ends the series: `unfinished` says which.
+constexpr double kRescaleTimeoutMs = 2000.0;
+
+struct Rescales {
+  std::vector<double> ms;
+  int unfinished = -1;  // the change that timed out (0: the first, unmeasured), or -1
+};
+
+Rescales TimeRescales(const Run& run, int changes, int home_dpi) {
   void* remote =
       VirtualAllocEx(run.process.hProcess, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!remote) Fail("VirtualAllocEx");
   int dpi = home_dpi;
-  std::vector<double> ms;
-  ms.reserve(changes);
+  Rescales result;
+  result.ms.reserve(changes);
   for (int i = 0; i < changes + 2; ++i) {  // the first two unmeasured
     const int next = dpi == 144 ? 96 : 144;
     Settle(run.window);
@@ -272,13 +280,22 @@ std::vector<double> TimeRescales(const Run& run, int changes, int home_dpi) {
       Fail("WriteProcessMemory");
     }
     const double t0 = NowMs();
-    SendMessageW(run.window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(remote));
-    while (!Painted(run.window)) Sleep(1);
-    if (i >= 2) ms.push_back(NowMs() - t0);
+    const double deadline = t0 + kRescaleTimeoutMs;
+    DWORD_PTR ignored;
+    const bool sent = SendMessageTimeoutW(run.window, WM_DPICHANGED, MAKEWPARAM(next, next),
+                                          reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
+                                          static_cast<UINT>(kRescaleTimeoutMs), &ignored) != 0;
+    bool painted = false;
+    while (sent && !(painted = Painted(run.window)) && NowMs() < deadline) Sleep(1);
+    if (!painted) {
+      result.unfinished = i;
+      break;
+    }
+    if (i >= 2) result.ms.push_back(NowMs() - t0);
     dpi = next;
   }
   VirtualFreeEx(run.process.hProcess, remote, 0, MEM_RELEASE);
-  return ms;
+  return result;
 }
 
 unsigned long long FileSize(const std::wstring& path) {
@@ -535,16 +552,25 @@ int main() {
     const int home_dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     const std::string load_before = LoadAverage();
-    const Stats rs = Summarise(TimeRescales(run, options.rescales, home_dpi));
+    const Rescales rescales = TimeRescales(run, options.rescales, home_dpi);
     const std::string load_after = LoadAverage();
     End(run);
     std::printf("rescale: WM_DPICHANGED alternately for 144 and 96 DPI until painted, %d changes\n",
                 options.rescales);
-    std::printf("  %-22s median %8.1f ms   p90 %8.1f   slowest %8.1f   (load %s, after %s)\n", "qingwu.exe",
-                rs.median, rs.p90, rs.max, load_before.c_str(), load_after.c_str());
-    std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n", kRescaleMedianTargetMs,
-                Verdict(rs.median <= kRescaleMedianTargetMs), kRescaleSlowestTargetMs,
-                Verdict(rs.max <= kRescaleSlowestTargetMs));
+    if (rescales.unfinished >= 0 || rescales.ms.empty()) {
+      // A change that never ends is a miss of both figures, not a hang.
+      std::printf("  change %d not painted within %.0f ms   (load %s, after %s)\n", rescales.unfinished,
+                  kRescaleTimeoutMs, load_before.c_str(), load_after.c_str());
+      std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n",
+                  kRescaleMedianTargetMs, Verdict(false), kRescaleSlowestTargetMs, Verdict(false));
+    } else {
+      const Stats rs = Summarise(rescales.ms);
+      std::printf("  %-22s median %8.1f ms   p90 %8.1f   slowest %8.1f   (load %s, after %s)\n", "qingwu.exe",
+                  rs.median, rs.p90, rs.max, load_before.c_str(), load_after.c_str());
+      std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n",
+                  kRescaleMedianTargetMs, Verdict(rs.median <= kRescaleMedianTargetMs),
+                  kRescaleSlowestTargetMs, Verdict(rs.max <= kRescaleSlowestTargetMs));
+    }
   }
 
   const double size_q = static_cast<double>(FileSize(options.qingwu));
