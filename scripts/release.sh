@@ -169,13 +169,11 @@ toolchain_versions() {
 }
 
 # The Debian source packages build-deps.sh built the Windows libraries from.
-dependency_versions() { # DEPS_DIR
-  local dsc
-  for dsc in "$1"/src/*.dsc; do
-    [[ -f $dsc ]] || continue
-    dsc=$(basename "$dsc" .dsc)
-    printf '  %s %s (Debian source)\n' "${dsc%%_*}" "${dsc#*_}"
-  done
+dependency_versions() { # DEPS_DIR: the Debian sources build-deps.sh took
+  local name version release
+  while read -r name version release; do
+    printf '  %s %s (Debian source, %s)\n' "$name" "$version" "$release"
+  done <"$1/i686/sources.txt"
 }
 
 cmake_args() {

@@ -154,6 +154,10 @@ class SignedRelease(unittest.TestCase):
             with self.subTest(line):
                 self.assertIn("\n" + line + "\n", text)
         self.assertRegex(text, r"\n  g\+\+-mingw-w64-i686-posix \S+\n")
+        # the Debian sources the Windows libraries were built from
+        for library in ["libjpeg-turbo", "libpng1.6"]:
+            with self.subTest(library):
+                self.assertRegex(text, r"\ndependencies:\n(  .*\n)*  %s \S+ \(Debian source, \w+\)\n" % library)
 
     def test_signature_verifies_against_the_test_ca(self):
         r = verify_signature(self.exe)
