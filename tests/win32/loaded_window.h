@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,8 +13,41 @@
 #include "forms/main_window_ids.h"
 #include "platform/form_window.h"
 #include "platform/framework.h"
+#include "platform/handles.h"
 
 namespace qingwu::testing {
+
+// A 32-bit top-down bitmap selected into a memory DC, for drawing into and
+// reading back: `Pixels()` after the drawing, BGRA rows from the top.
+class Canvas32 {
+ public:
+  Canvas32(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB};
+    const platform::WindowDc screen(nullptr);
+    dc_.reset(::CreateCompatibleDC(screen.get()));
+    bitmap_.reset(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    old_ = ::SelectObject(dc_.get(), bitmap_.get());
+  }
+  ~Canvas32() { ::SelectObject(dc_.get(), old_); }
+  Canvas32(const Canvas32&) = delete;
+  Canvas32& operator=(const Canvas32&) = delete;
+
+  HDC dc() const { return dc_.get(); }
+  const std::uint32_t* Pixels() const {
+    ::GdiFlush();
+    return static_cast<const std::uint32_t*>(bits_);
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  int width_, height_;
+  platform::UniqueMemoryDc dc_;
+  platform::UniqueBitmap bitmap_;
+  void* bits_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
 
 inline void PumpMessages() {
   MSG msg;

@@ -132,16 +132,9 @@ RECT InkRightOf(HWND box, int left, COLORREF background) {
   RECT client;
   ::GetClientRect(box, &client);
   const int w = client.right, h = client.bottom;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB};
-  void* bits = nullptr;
-  const HDC screen = ::GetDC(nullptr);
-  const HDC memory = ::CreateCompatibleDC(screen);
-  const HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
-  ::GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const Canvas32 canvas(w, h);
+  ::SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT | PRF_ERASEBKGND);
+  const std::uint32_t* pixels = canvas.Pixels();
   const std::uint32_t back = GetRValue(background) << 16 | GetGValue(background) << 8 | GetBValue(background);
   RECT ink{w, h, 0, 0};
   for (int y = 0; y < h; ++y) {
@@ -151,10 +144,6 @@ RECT InkRightOf(HWND box, int left, COLORREF background) {
              std::max<LONG>(ink.bottom, y + 1)};
     }
   }
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
   return ink;
 }
 

@@ -31,22 +31,14 @@ std::string OutputDir() {
 // The screen rectangle's pixels, BGRA rows from the top.
 std::vector<std::uint8_t> ReadScreen(const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB};
-  void* bits = nullptr;
-  const HDC screen = ::GetDC(nullptr);
-  const HDC memory = ::CreateCompatibleDC(screen);
-  const HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  std::vector<std::uint8_t> pixels(static_cast<const std::uint8_t*>(bits),
-                                   static_cast<const std::uint8_t*>(bits) + w * h * 4);
+  const Canvas32 canvas(w, h);
+  {
+    const platform::WindowDc screen(nullptr);
+    ::BitBlt(canvas.dc(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY);
+  }
+  const auto* bits = reinterpret_cast<const std::uint8_t*>(canvas.Pixels());
+  std::vector<std::uint8_t> pixels(bits, bits + w * h * 4);
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
   return pixels;
 }
 
