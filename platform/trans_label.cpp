@@ -24,10 +24,7 @@ bool TransLabelUnit::Create(HWND parent, DWORD style) {
   // first and shows through.
   const WindowClass own_class{kClass, 0, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH))};
   announced_ = Widen(settings_.caption);
-  if (!CreateOwnChild(own_class, WS_EX_TRANSPARENT, announced_.c_str(), style | WS_CLIPSIBLINGS, parent)) {
-    return false;
-  }
-  return true;
+  return CreateOwnChild(own_class, WS_EX_TRANSPARENT, announced_.c_str(), style | WS_CLIPSIBLINGS, parent);
 }
 
 void TransLabelUnit::OnHandlerReturned() {

@@ -17,6 +17,23 @@
 
 namespace qingwu::testing {
 
+// The screen's DPI, as the system reports it to anyone.
+inline int ScreenDpi() {
+  const platform::WindowDc screen(nullptr);
+  return ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+}
+
+inline LONG FontHeight(HFONT font) {
+  LOGFONTW log{};
+  ::GetObjectW(font, sizeof log, &log);
+  return log.lfHeight;
+}
+
+// The font a window draws with (WM_GETFONT).
+inline HFONT FontOf(HWND window) {
+  return reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+}
+
 // A 32-bit top-down bitmap selected into a memory DC, for drawing into and
 // reading back: `Pixels()` after the drawing, BGRA rows from the top.
 class Canvas32 {

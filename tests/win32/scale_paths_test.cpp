@@ -88,19 +88,6 @@ platform::DpiCalls CallsOf(Version version) {
   return calls;
 }
 
-int SystemDpi() {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
-LONG FontHeight(HWND window) {
-  LOGFONTW log{};
-  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof log, &log);
-  return log.lfHeight;
-}
-
 struct Layout {
   RECT window;
   std::vector<RECT> units;
@@ -123,8 +110,8 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
  protected:
   void SetUp() override {
     version_ = GetParam().version;
-    start_ = GetParam().start_dpi ? GetParam().start_dpi : SystemDpi();
-    if ((version_ == Version::k7 || version_ == Version::k8_1) && SystemDpi() != 96) {
+    start_ = GetParam().start_dpi ? GetParam().start_dpi : ScreenDpi();
+    if ((version_ == Version::k7 || version_ == Version::k8_1) && ScreenDpi() != 96) {
       // Without AdjustWindowRectExForDpi the frame at 96 DPI is the system's
       // scaled, which is exact only on a 96-DPI system.
       GTEST_SKIP() << "on a 96-DPI system only";
@@ -159,7 +146,7 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
     for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
       layout.units.push_back(RectInParent(Unit(entry.id)));
     }
-    layout.tooltip_font = FontHeight(form_->SharedTooltip());
+    layout.tooltip_font = FontHeight(FontOf(form_->SharedTooltip()));
     return layout;
   }
 
@@ -190,7 +177,8 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
 
     NONCLIENTMETRICSW metrics{sizeof metrics};
     parameters_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi));
-    EXPECT_EQ(FontHeight(form_->SharedTooltip()), metrics.lfStatusFont.lfHeight) << "the tooltip's font";
+    EXPECT_EQ(FontHeight(FontOf(form_->SharedTooltip())), metrics.lfStatusFont.lfHeight)
+        << "the tooltip's font";
     const auto icon = reinterpret_cast<HICON>(::SendMessageW(Main(), WM_GETICON, ICON_BIG, 0));
     ICONINFO info{};
     if (icon && ::GetIconInfo(icon, &info)) {
@@ -276,7 +264,7 @@ std::vector<Case> Cases() {
 INSTANTIATE_TEST_SUITE_P(EachVersion, ScalePath, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(NameOf(info.param.version)) + "_from" +
-                                  std::to_string(info.param.start_dpi ? info.param.start_dpi : SystemDpi());
+                                  std::to_string(info.param.start_dpi ? info.param.start_dpi : ScreenDpi());
                          });
 
 }  // namespace

@@ -52,19 +52,6 @@ RECT SystemFrame(HWND window, int dpi) {
   return frame;
 }
 
-int ScreenDpi() {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
-LONG FontHeight(HFONT font) {
-  LOGFONTW log{};
-  ::GetObjectW(font, sizeof log, &log);
-  return log.lfHeight;
-}
-
 SIZE IconSize(HWND window, WPARAM which) {
   // The window's own icon, else its class's, as the system shows them.
   auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
@@ -89,12 +76,10 @@ std::string Describe(const RECT& r) {
 }
 
 SIZE Measure(HWND unit, const std::wstring& text, UINT format, int width) {
-  const HDC dc = ::GetDC(unit);
-  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
+  const platform::WindowDc dc(unit);
+  const platform::SelectObjectScope font(dc.get(), FontOf(unit));
   RECT r{0, 0, width, 0};
-  ::DrawTextW(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(unit, dc);
+  ::DrawTextW(dc.get(), text.c_str(), -1, &r, format | DT_CALCRECT);
   return {r.right, r.bottom};
 }
 
@@ -104,12 +89,10 @@ SIZE Measure(HWND unit, const std::wstring& text, UINT format, int width) {
 SIZE LineInk(HWND unit, const std::wstring& line) {
   SIZE size = Measure(unit, line, DT_SINGLELINE, 0);
   if (line.empty()) return size;
-  const HDC dc = ::GetDC(unit);
-  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(unit, WM_GETFONT, 0, 0)));
+  const platform::WindowDc dc(unit);
+  const platform::SelectObjectScope font(dc.get(), FontOf(unit));
   ABC abc{};
-  if (::GetCharABCWidthsW(dc, line.back(), line.back(), &abc)) size.cx -= abc.abcC;
-  ::SelectObject(dc, old);
-  ::ReleaseDC(unit, dc);
+  if (::GetCharABCWidthsW(dc.get(), line.back(), line.back(), &abc)) size.cx -= abc.abcC;
   return size;
 }
 
@@ -244,12 +227,8 @@ TEST_F(Scale, WindowIsPerMonitorAwareAndSizedForTheDisplay) {
 
   ExpectUnitsAt(dpi());
   ExpectIconsFor(dpi());
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
-            GuiFontHeightAt(dpi()));
-  EXPECT_EQ(
-      FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kMediaLinkButton), WM_GETFONT, 0, 0))),
-      ToDevice(-12, dpi()))
-      << "宋体 -12 at 96 DPI";
+  EXPECT_EQ(FontHeight(FontOf(Radio(1))), GuiFontHeightAt(dpi()));
+  EXPECT_EQ(FontHeight(FontOf(Unit(ids::kMediaLinkButton))), ToDevice(-12, dpi())) << "宋体 -12 at 96 DPI";
 }
 
 // A text as the unit lays it out, in its parent's client coordinates.
@@ -553,12 +532,9 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   EXPECT_EQ(outer.top, suggested.top) << Describe(outer);
   ExpectUnitsAt(away);
   ExpectIconsFor(away);
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0))),
-            GuiFontHeightAt(away));
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Main(), WM_GETFONT, 0, 0))),
-            GuiFontHeightAt(away));
-  EXPECT_EQ(FontHeight(reinterpret_cast<HFONT>(::SendMessageW(Unit(ids::kChatLinkButton), WM_GETFONT, 0, 0))),
-            ToDevice(-12, away));
+  EXPECT_EQ(FontHeight(FontOf(Radio(1))), GuiFontHeightAt(away));
+  EXPECT_EQ(FontHeight(FontOf(Main())), GuiFontHeightAt(away));
+  EXPECT_EQ(FontHeight(FontOf(Unit(ids::kChatLinkButton))), ToDevice(-12, away));
   // Writes are in the definition's units too.
   platform::Unit* label = form_->FindUnit(ids::kPriceLabel);
   label->Write(kLeft, PropertyValue::Integer(10));
@@ -577,8 +553,7 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   EXPECT_EQ(dpi(), home);
   ExpectUnitsAt(home);
   ExpectIconsFor(home);
-  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(Radio(1), WM_GETFONT, 0, 0)),
-            ::GetStockObject(DEFAULT_GUI_FONT))
+  EXPECT_EQ(FontOf(Radio(1)), ::GetStockObject(DEFAULT_GUI_FONT))
       << "the stock font again at the system's DPI";
 }
 
