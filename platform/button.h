@@ -15,9 +15,11 @@ class ButtonUnit : public Unit {
   ButtonUnit(const UnitEntry& entry, const ButtonSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
-  void OnDpiChanged(int old_dpi) override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
+
+ protected:
+  void OnDpiChanged(int old_dpi) override;
 
  private:
   const ButtonSettings& settings_;

@@ -45,4 +45,11 @@ DeviceBitmap MakeDeviceBitmap(const ByteData& picture, SIZE design, SIZE device,
   return result;
 }
 
+UniqueBitmap MakeDrawingSection(HDC dc, SIZE size) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};  // rows top-down
+  void* bits = nullptr;
+  return UniqueBitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+}
+
 }  // namespace qingwu::platform

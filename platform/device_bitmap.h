@@ -24,4 +24,10 @@ DeviceBitmap MakeDeviceBitmap(const ByteData& picture);
 // colour (kDefaultColour: the top-left pixel's) exact.
 DeviceBitmap MakeDeviceBitmap(const ByteData& picture, SIZE design, SIZE device, Colour transparent);
 
+// A 32-bit bitmap to draw into and keep, compatible with `dc`: a DIB
+// section, whose pixels are pages of their own, given back when it goes (a
+// compatible bitmap's come from the process heap under Wine). Null if it
+// cannot be made.
+UniqueBitmap MakeDrawingSection(HDC dc, SIZE size);
+
 }  // namespace qingwu::platform

@@ -213,7 +213,7 @@ void FormWindow::Rescale(int dpi, const RECT& suggested) {
     SetIcons(old_dpi);
     gui_font_->Rescale(hwnd(), nullptr, dpi_);
     ScaleTooltip();
-    for (auto& unit : units_) unit->OnDpiChanged(old_dpi);
+    for (auto& unit : units_) unit->FollowScale();
   }
   ::SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
   ::RedrawWindow(hwnd(), nullptr, nullptr,
@@ -567,6 +567,11 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
       return true;
     case WM_GETFONT: *result = reinterpret_cast<LRESULT>(font_); return true;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lparam)); return true;
+    case WM_WINDOWPOSCHANGING:
+      // A rescale sets the size the window must have: the track sizes that
+      // DefWindowProc would ask for (WM_GETMINMAXINFO) allow exactly it, and
+      // working them out costs a tenth of the rescale under Wine.
+      return rescaling_;
     case WM_PAINT: OnPaint(); return true;
     case WM_GETDPISCALEDSIZE:
       // Per-monitor v2, before a move to a display of another scale: the

@@ -1,7 +1,9 @@
 #include "platform/pic_box.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/form_window.h"
 #include "platform/gdi_helpers.h"
 #include "platform/text.h"
 
@@ -73,28 +75,62 @@ void PicBoxUnit::Paint(HWND hwnd) {
   PaintScope paint(hwnd);
   RECT client;
   ::GetClientRect(hwnd, &client);
+  const SIZE size{client.right, client.bottom};
+  const HBITMAP shown = picture_.bitmap && form().KeepsOtherScales() ? ShownAt(paint.dc(), size) : nullptr;
+  if (!shown) {
+    Draw(paint.dc(), size);
+    return;
+  }
+  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  SelectObjectScope select(memory.get(), shown);
+  ::BitBlt(paint.dc(), 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
+}
+
+void PicBoxUnit::Draw(HDC dc, SIZE size) const {
+  const RECT client{0, 0, size.cx, size.cy};
   if (!picture_.bitmap) {
-    ::FillRect(paint.dc(), &client, background_.get());
+    ::FillRect(dc, &client, background_.get());
     return;
   }
 
-  const Target t =
-      PictureTarget(settings_.display_mode, client.right, client.bottom, picture_.width, picture_.height);
+  const Target t = PictureTarget(settings_.display_mode, size.cx, size.cy, picture_.width, picture_.height);
   // The background shows only where the picture leaves some of the box.
-  if (t.x > 0 || t.y > 0 || t.x + t.width < client.right || t.y + t.height < client.bottom) {
-    ::FillRect(paint.dc(), &client, background_.get());
+  if (t.x > 0 || t.y > 0 || t.x + t.width < size.cx || t.y + t.height < size.cy) {
+    ::FillRect(dc, &client, background_.get());
   }
 
   // HALFTONE at every depth: COLORONCOLOR drops whole rows and columns, and a
   // QR code reduced that way (226 to 95 pixels here) no longer reads, which
   // on a 16-bit display would leave the box without its purpose.
-  ::SetStretchBltMode(paint.dc(), HALFTONE);
-  ::SetBrushOrgEx(paint.dc(), 0, 0, nullptr);  // required after choosing HALFTONE
+  ::SetStretchBltMode(dc, HALFTONE);
+  ::SetBrushOrgEx(dc, 0, 0, nullptr);  // required after choosing HALFTONE
 
-  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  UniqueMemoryDc memory(::CreateCompatibleDC(dc));
   SelectObjectScope select(memory.get(), picture_.bitmap.get());
-  ::StretchBlt(paint.dc(), t.x, t.y, t.width, t.height, memory.get(), 0, 0, picture_.width, picture_.height,
-               SRCCOPY);
+  ::StretchBlt(dc, t.x, t.y, t.width, t.height, memory.get(), 0, 0, picture_.width, picture_.height, SRCCOPY);
+}
+
+HBITMAP PicBoxUnit::ShownAt(HDC dc, SIZE size) {
+  const auto at = [size](const Shown& shown) {
+    return shown.bitmap && shown.size.cx == size.cx && shown.size.cy == size.cy;
+  };
+  if (!at(shown_[0])) {
+    std::swap(shown_[0], shown_[1]);
+    if (!at(shown_[0])) {
+      Shown made{size, MakeDrawingSection(dc, size)};
+      if (!made.bitmap) return nullptr;
+      UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+      SelectObjectScope select(memory.get(), made.bitmap.get());
+      Draw(memory.get(), size);
+      shown_[0] = std::move(made);
+    }
+  }
+  return shown_[0].bitmap.get();
+}
+
+void PicBoxUnit::ForgetOtherScales() {
+  shown_[0] = {};
+  shown_[1] = {};
 }
 
 }  // namespace qingwu::platform

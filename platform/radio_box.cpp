@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/button.h"
@@ -228,12 +229,12 @@ RadioBoxUnit::CaptionLayout RadioBoxUnit::LayOutCaption() const {
 const RadioBoxUnit::CaptionLayout& RadioBoxUnit::CachedLayout(HDC dc) {
   RECT client;
   ::GetClientRect(hwnd(), &client);
-  const LayoutKey key{client.right, client.bottom, font_.get(), Theme() != nullptr};
-  if (!(layout_key_ == key)) {
-    layout_ = LayOutCaption(dc);
-    layout_key_ = key;
+  const LayoutKey key{client.right, client.bottom, form().dpi(), Theme() != nullptr};
+  if (!(layouts_[0].key == key)) {
+    std::swap(layouts_[0], layouts_[1]);
+    if (!(layouts_[0].key == key)) layouts_[0] = {key, LayOutCaption(dc)};
   }
-  return layout_;
+  return layouts_[0].layout;
 }
 
 void RadioBoxUnit::DrawCircle(HDC dc, const RECT& circle, UINT item) const {

@@ -18,7 +18,6 @@ class RadioBoxUnit : public Unit {
   RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
-  void OnDpiChanged(int old_dpi) override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -40,6 +39,7 @@ class RadioBoxUnit : public Unit {
   CaptionLayout LayOutCaption() const;
 
  protected:
+  void OnDpiChanged(int old_dpi) override;
   PropertyValue ReadOwn(PropertyIndex property) override;
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
@@ -58,22 +58,26 @@ class RadioBoxUnit : public Unit {
   HTHEME Theme() const;
   SIZE CircleSize(HDC dc) const;
   CaptionLayout LayOutCaption(HDC dc) const;
-  // The layout for the box's size, font and theme as they are; made again
-  // when one of them changes.
+  // The layout for the box's size, scale (its font) and theme as they are;
+  // made again when one of them changes. The one before is kept too: a
+  // move back to a display of the other scale lays nothing out.
   const CaptionLayout& CachedLayout(HDC dc);
   struct LayoutKey {
     LONG width = -1, height = -1;
-    HFONT font = nullptr;
+    int dpi = 0;
     bool themed = false;
     friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+  };
+  struct KeyedLayout {
+    LayoutKey key;
+    CaptionLayout layout;
   };
 
   const RadioBoxSettings& settings_;
   UnitFont font_;
   UniqueBrush background_;
   bool focus_arriving_ = false;
-  CaptionLayout layout_;
-  LayoutKey layout_key_;
+  KeyedLayout layouts_[2];  // the one in use first
 };
 
 }  // namespace qingwu::platform

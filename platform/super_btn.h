@@ -15,7 +15,6 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
-  void OnDpiChanged(int old_dpi) override;
   void ForgetOtherScales() override { kept_ = {}; }
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
@@ -25,6 +24,7 @@ class SuperBtnUnit : public Unit {
   HWND tooltip() const { return tooltip_; }
 
  protected:
+  void OnDpiChanged(int old_dpi) override;
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/device_bitmap.h"
 #include "platform/form_window.h"
 #include "model/geometry.h"
 #include "platform/text.h"
@@ -210,12 +211,7 @@ bool TabUnit::PrintFromDrawing(HDC dc) {
   if (!drawing_.bitmap || size.cx != drawing_.size.cx || size.cy != drawing_.size.cy) {
     drawing_valid_ = false;
     drawing_ = {};
-    // A section: its pixels are pages of their own, given back when it goes
-    // (a compatible bitmap's come from the process heap under Wine).
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    drawing_.bitmap.reset(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    drawing_.bitmap = MakeDrawingSection(dc, size);
     if (!drawing_.bitmap) return false;
     drawing_.size = size;
   }

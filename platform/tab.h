@@ -14,7 +14,6 @@ class TabUnit : public Unit {
   TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
-  void OnDpiChanged(int old_dpi) override;
   void ForgetOtherScales() override;
   void OnWindowShown() override;
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
@@ -32,6 +31,7 @@ class TabUnit : public Unit {
   static constexpr EventIndex kPageChanged = 2;
 
  protected:
+  void OnDpiChanged(int old_dpi) override;
   PropertyValue ReadOwn(PropertyIndex property) override;
   void WriteOwn(PropertyIndex property, PropertyValue value) override;
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;

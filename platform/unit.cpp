@@ -73,6 +73,7 @@ bool Unit::CreateOwnChild(const WindowClass& own_class, DWORD ex_style, const wc
 bool Unit::Bind(HWND window, Hook hook) {
   window_.reset(window);
   hook_ = hook;
+  laid_out_dpi_ = form_.dpi();
   if (hook == Hook::kOwnClass) {
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return true;
@@ -145,7 +146,25 @@ void Unit::RaiseEvent(EventIndex event) {
 }
 
 void Unit::ShowWindowNoActivate(bool show) {
-  if (window_) ::ShowWindow(window_.get(), show ? SW_SHOWNA : SW_HIDE);
+  if (!window_) return;
+  if (show) CatchUpScale();
+  ::ShowWindow(window_.get(), show ? SW_SHOWNA : SW_HIDE);
+}
+
+void Unit::FollowScale() {
+  // Its own style bit: the form's may be off while it rescales.
+  if (window_ && (::GetWindowLongW(window_.get(), GWL_STYLE) & WS_VISIBLE)) CatchUpScale();
+}
+
+int Unit::laid_out_dpi() const {
+  return this == &form_ ? form_.dpi() : laid_out_dpi_;
+}
+
+void Unit::CatchUpScale() {
+  const int old_dpi = laid_out_dpi();
+  if (old_dpi == form_.dpi()) return;
+  laid_out_dpi_ = form_.dpi();
+  OnDpiChanged(old_dpi);
 }
 
 RECT Unit::DeviceRect() const {
@@ -164,7 +183,7 @@ RECT Unit::LiveRect() const {
   if (HWND parent = ::GetAncestor(window_.get(), GA_PARENT); parent && parent != ::GetDesktopWindow()) {
     ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
   }
-  const int dpi = form_.dpi();
+  const int dpi = laid_out_dpi();
   return {FromDevice(rect.left, dpi), FromDevice(rect.top, dpi), FromDevice(rect.right, dpi),
           FromDevice(rect.bottom, dpi)};
 }
@@ -178,7 +197,7 @@ void Unit::OnDpiChanged(int old_dpi) {
   // been through several scales lies where one change would have put it.
   const Box design =
       ScaleBox({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}, old_dpi, kDesignDpi);
-  const Box box = ScaleBox(design, kDesignDpi, form_.dpi());
+  const Box box = ScaleBox(design, kDesignDpi, laid_out_dpi());
   ::SetWindowPos(window_.get(), nullptr, box.left, box.top, box.width, box.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -205,7 +224,7 @@ void Unit::Write(PropertyIndex property, PropertyValue value) {
     const RECT r = LiveRect();
     std::int32_t next[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     next[property] = value.AsInteger();
-    const Box box = ScaleBox({next[0], next[1], next[2], next[3]}, kDesignDpi, form_.dpi());
+    const Box box = ScaleBox({next[0], next[1], next[2], next[3]}, kDesignDpi, laid_out_dpi());
     ::SetWindowPos(window_.get(), nullptr, box.left, box.top, box.width, box.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     return;

@@ -49,9 +49,10 @@ class Unit {
   virtual bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
   // The window has moved to a display of another scale (form().dpi() is
-  // the new one): the unit takes its rectangle, fonts and pictures anew.
-  // The base moves and sizes the window; kinds add what they draw with.
-  virtual void OnDpiChanged(int old_dpi);
+  // the new one). A shown unit takes its rectangle, fonts and pictures anew
+  // at once; one not shown (on another page) when it next shows: most units
+  // are on hidden pages, and moving them is most of a rescale's cost.
+  void FollowScale();
   // What a unit keeps of the scale it left, so that a move back is quick,
   // is no longer worth its memory (FormWindow keeps it a while after each
   // change).
@@ -84,6 +85,10 @@ class Unit {
   virtual void Destroy();
 
  protected:
+  // Called by FollowScale, once the unit is to show at form().dpi(): the
+  // base moves and sizes the window; kinds add what they draw with.
+  virtual void OnDpiChanged(int old_dpi);
+
   virtual PropertyValue ReadOwn(PropertyIndex property);
   virtual void WriteOwn(PropertyIndex property, PropertyValue value);
 
@@ -135,6 +140,11 @@ class Unit {
 
  private:
   RECT LiveRect() const;
+  // Brings a unit that missed changes of scale while hidden to the current.
+  void CatchUpScale();
+  // The scale the window's rectangle is for: the form's own is always the
+  // form's; a unit's lags it while the unit is hidden.
+  int laid_out_dpi() const;
   // Every message of a bound window comes here, by one of the procedures
   // below; `window` is the unit's own (hwnd() is already null while the
   // unit destroys it).
@@ -146,6 +156,7 @@ class Unit {
   const UnitEntry& entry_;
   FormWindow& form_;
   bool visible_ = true;
+  int laid_out_dpi_ = 0;  // the scale its window's rectangle and fonts are for
   Hook hook_ = Hook::kOwnClass;
   WNDPROC base_proc_ = nullptr;  // the control's own, for Hook::kWindowProc
 };

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "forms/main_window.h"
 #include "forms/main_window_ids.h"
 #include "platform/form_window.h"
 #include "platform/framework.h"
@@ -129,6 +131,27 @@ class LoadedWindow : public ::testing::Test {
     ::GetWindowRect(hwnd, &rect);
     ::MapWindowPoints(HWND_DESKTOP, ::GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+  }
+
+  // The main window's units' rectangles in their parents, in the
+  // definition's order, each read while its tab page shows: a unit on
+  // another page takes a change of scale when its page next shows. The
+  // page shown before is shown again.
+  std::vector<RECT> UnitRectsAsShown() const {
+    platform::Unit* tab = form_->FindUnit(ids::kTab);
+    const std::int32_t before = tab->Read(TabProperty::kCurrentPage).AsInteger();
+    const auto entries = MainWindowDefinition().units.subspan(1);
+    std::vector<RECT> rects(entries.size());
+    const auto pages = static_cast<int>(::SendMessageW(tab->hwnd(), TCM_GETITEMCOUNT, 0, 0));
+    for (int page = 0; page < pages; ++page) {
+      tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(page));
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int on = PageOfChild(tab->entry().children, entries[i].id);
+        if (on == page || (on < 0 && page == 0)) rects[i] = RectInParent(Unit(entries[i].id));
+      }
+    }
+    tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(before));
+    return rects;
   }
 
   platform::FormWindow* form_ = nullptr;

@@ -143,9 +143,7 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
   Layout Now() const {
     Layout layout{};
     ::GetWindowRect(Main(), &layout.window);
-    for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
-      layout.units.push_back(RectInParent(Unit(entry.id)));
-    }
+    layout.units = UnitRectsAsShown();
     layout.tooltip_font = FontHeight(FontOf(form_->SharedTooltip()));
     return layout;
   }
@@ -167,12 +165,13 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
     EXPECT_NEAR((outer.bottom - outer.top) - (frame.bottom - frame.top),
                 (definition.height - (at96.bottom - at96.top)) * scale, 1.0);
 
-    for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
-      const UnitRect& r = entry.rect;
+    const auto entries = MainWindowDefinition().units.subspan(1);
+    const std::vector<RECT> shown = UnitRectsAsShown();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const UnitRect& r = entries[i].rect;
       const Box box = ScaleBox({r.left, r.top, r.width, r.height}, 96, dpi);
       const RECT expected{box.left, box.top, box.left + box.width, box.top + box.height};
-      const RECT live = RectInParent(Unit(entry.id));
-      EXPECT_TRUE(::EqualRect(&live, &expected)) << entry.name;
+      EXPECT_TRUE(::EqualRect(&shown[i], &expected)) << entries[i].name;
     }
 
     NONCLIENTMETRICSW metrics{sizeof metrics};

@@ -134,6 +134,18 @@ class Scale : public LoadedWindow {
  protected:
   int dpi() const { return form_->dpi(); }
 
+  // A move to a display at `to` DPI, with the rectangle the system would
+  // suggest: the same place, the size scaled. Returns that rectangle.
+  RECT MoveTo(int to, bool pump = true) {
+    RECT now;
+    ::GetWindowRect(Main(), &now);
+    const RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, to, dpi()),
+                         now.top + MulDiv(now.bottom - now.top, to, dpi())};
+    ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    if (pump) PumpMessages();
+    return suggested;
+  }
+
   void SwitchPage(int page) {
     const HWND tab = Unit(ids::kTab);
     ::SendMessageW(tab, TCM_SETCURSEL, page, 0);
@@ -144,11 +156,14 @@ class Scale : public LoadedWindow {
   // Every unit at its stored rectangle scaled to `at`, and read back through
   // the window model in the definition's units.
   void ExpectUnitsAt(int at) {
-    for (const UnitEntry& entry : MainWindowDefinition().units.subspan(1)) {
+    const auto entries = MainWindowDefinition().units.subspan(1);
+    const std::vector<RECT> shown = UnitRectsAsShown();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const UnitEntry& entry = entries[i];
       SCOPED_TRACE(entry.name);
       const UnitRect& r = entry.rect;
       const RECT expected = ToRect(ScaleBox({r.left, r.top, r.width, r.height}, 96, at));
-      const RECT live = RectInParent(Unit(entry.id));
+      const RECT& live = shown[i];
       EXPECT_TRUE(::EqualRect(&live, &expected)) << Describe(live) << " not " << Describe(expected);
       platform::Unit* unit = form_->FindUnit(entry.id);
       EXPECT_EQ(unit->Read(kLeft).AsInteger(), r.left);
@@ -471,14 +486,6 @@ TEST_F(Scale, MoveBackLooksAsAFreshPaintDrawsIt) {
   // at the other: then it is drawn anew.
   const int home = dpi();
   const int away = home == 96 ? 144 : 96;
-  const auto move_to = [&](int to) {
-    RECT now;
-    ::GetWindowRect(Main(), &now);
-    RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, to, dpi()),
-                   now.top + MulDiv(now.bottom - now.top, to, dpi())};
-    ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
-    PumpMessages();
-  };
   platform::Unit* tab = form_->FindUnit(ids::kTab);
   struct Case {
     const char* what;
@@ -486,43 +493,62 @@ TEST_F(Scale, MoveBackLooksAsAFreshPaintDrawsIt) {
   };
   for (const Case c : {Case{"nothing changed away", -1}, Case{"another page away", 2}}) {
     SCOPED_TRACE(c.what);
-    move_to(away);
-    move_to(home);  // both scales made once
-    move_to(away);
+    MoveTo(away);
+    MoveTo(home);  // both scales made once
+    MoveTo(away);
     if (c.page_away >= 0) {
       tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(c.page_away));
       PumpMessages();
     }
-    move_to(home);
+    MoveTo(home);
     const std::vector<COLORREF> shown = ClientPixels(Main());
-    ::RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const std::vector<COLORREF> fresh = ClientPixels(Main());
-    EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), fresh.begin()).first - shown.begin(),
-              static_cast<std::ptrdiff_t>(shown.size()))
-        << "the first pixel that differs";
+    const auto expect_as_shown = [&](const char* what) {
+      ::RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      const std::vector<COLORREF> fresh = ClientPixels(Main());
+      EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), fresh.begin()).first - shown.begin(),
+                static_cast<std::ptrdiff_t>(shown.size()))
+          << "the first pixel that differs, " << what;
+    };
+    expect_as_shown("painted again");
+    // What the window keeps of each scale draws as it draws with nothing kept.
+    form_->ForgetOtherScales();
+    expect_as_shown("with nothing kept");
     tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(0));
     PumpMessages();
   }
+}
+
+TEST_F(Scale, UnitsOnHiddenPagesTakeTheScaleWhenTheirPageShows) {
+  // Until then they read, and take writes, in the definition's units like
+  // every other unit.
+  const int away = dpi() == 96 ? 144 : 96;
+  platform::Unit* tab = form_->FindUnit(ids::kTab);
+  const int shown_page = tab->Read(TabProperty::kCurrentPage).AsInteger();
+  int number = 1;
+  while (PageOf(number) == shown_page) ++number;
+  platform::Unit* radio = form_->FindUnit(ids::RadioBox(number));
+  const UnitRect& r = radio->entry().rect;
+  MoveTo(away);
+  EXPECT_EQ(radio->Read(kLeft).AsInteger(), r.left);
+  EXPECT_EQ(radio->Read(kWidth).AsInteger(), r.width);
+  radio->Write(kTop, PropertyValue::Integer(r.top + 5));
+  EXPECT_EQ(radio->Read(kTop).AsInteger(), r.top + 5);
+
+  tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(PageOf(number)));
+  PumpMessages();
+  const RECT expected = ToRect(ScaleBox({r.left, r.top + 5, r.width, r.height}, 96, away));
+  const RECT live = RectInParent(Radio(number));
+  EXPECT_TRUE(::EqualRect(&live, &expected)) << Describe(live) << " not " << Describe(expected);
+  EXPECT_EQ(FontHeight(FontOf(Radio(number))), GuiFontHeightAt(away));
+  radio->Write(kTop, PropertyValue::Integer(r.top));
+  tab->Write(TabProperty::kCurrentPage, PropertyValue::Integer(shown_page));
 }
 
 TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   const int home = dpi();
   // Another scale whose window still fits the test display.
   const int away = home == 96 ? 144 : 96;
-  RECT start;
-  ::GetWindowRect(Main(), &start);
-  const auto move_to = [&](int to, bool pump = true) {
-    // What the system suggests: the same place, the size scaled.
-    RECT now;
-    ::GetWindowRect(Main(), &now);
-    RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, to, dpi()),
-                   now.top + MulDiv(now.bottom - now.top, to, dpi())};
-    ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
-    if (pump) PumpMessages();
-    return suggested;
-  };
-
-  const RECT suggested = move_to(away);
+  const RECT suggested = MoveTo(away);
   EXPECT_EQ(dpi(), away);
   RECT outer;
   ::GetWindowRect(Main(), &outer);
@@ -543,9 +569,9 @@ TEST_F(Scale, FollowsMovesToDisplaysOfOtherScalesWithoutLeaks) {
   label->Write(kLeft, PropertyValue::Integer(8));
 
   // Back and forth: every font, icon and picture of the old scale is freed.
-  move_to(home);
+  MoveTo(home);
   const platform::seams::LiveHandles settled = platform::seams::CountLiveHandles();
-  for (int i = 0; i < 100; ++i) move_to(i % 2 ? home : away, false);  // painted once, after
+  for (int i = 0; i < 100; ++i) MoveTo(i % 2 ? home : away, false);  // painted once, after
   PumpMessages();
   const platform::seams::LiveHandles after = platform::seams::CountLiveHandles();
   EXPECT_EQ(after.gdi, settled.gdi);
