@@ -1,7 +1,6 @@
 #include "platform/pic_box.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/form_window.h"
 #include "platform/gdi_helpers.h"
@@ -76,14 +75,11 @@ void PicBoxUnit::Paint(HWND hwnd) {
   RECT client;
   ::GetClientRect(hwnd, &client);
   const SIZE size{client.right, client.bottom};
-  const HBITMAP shown = picture_.bitmap && form().KeepsOtherScales() ? ShownAt(paint.dc(), size) : nullptr;
-  if (!shown) {
-    Draw(paint.dc(), size);
+  const auto draw = [&](HDC dc) { Draw(dc, size); };
+  if (picture_.bitmap && form().KeepsOtherScales() && kept_.Show(paint.dc(), client, {form().dpi(), size}, draw)) {
     return;
   }
-  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
-  SelectObjectScope select(memory.get(), shown);
-  ::BitBlt(paint.dc(), 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
+  draw(paint.dc());
 }
 
 void PicBoxUnit::Draw(HDC dc, SIZE size) const {
@@ -108,29 +104,6 @@ void PicBoxUnit::Draw(HDC dc, SIZE size) const {
   UniqueMemoryDc memory(::CreateCompatibleDC(dc));
   SelectObjectScope select(memory.get(), picture_.bitmap.get());
   ::StretchBlt(dc, t.x, t.y, t.width, t.height, memory.get(), 0, 0, picture_.width, picture_.height, SRCCOPY);
-}
-
-HBITMAP PicBoxUnit::ShownAt(HDC dc, SIZE size) {
-  const auto at = [size](const Shown& shown) {
-    return shown.bitmap && shown.size.cx == size.cx && shown.size.cy == size.cy;
-  };
-  if (!at(shown_[0])) {
-    std::swap(shown_[0], shown_[1]);
-    if (!at(shown_[0])) {
-      Shown made{size, MakeDrawingSection(dc, size)};
-      if (!made.bitmap) return nullptr;
-      UniqueMemoryDc memory(::CreateCompatibleDC(dc));
-      SelectObjectScope select(memory.get(), made.bitmap.get());
-      Draw(memory.get(), size);
-      shown_[0] = std::move(made);
-    }
-  }
-  return shown_[0].bitmap.get();
-}
-
-void PicBoxUnit::ForgetOtherScales() {
-  shown_[0] = {};
-  shown_[1] = {};
 }
 
 }  // namespace qingwu::platform

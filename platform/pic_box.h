@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/device_bitmap.h"
+#include "platform/kept_drawings.h"
 #include "platform/unit.h"
 
 namespace qingwu::platform {
@@ -14,27 +15,20 @@ class PicBoxUnit : public Unit {
   bool Create(HWND parent, DWORD style) override;
 
   bool has_picture() const { return static_cast<bool>(picture_.bitmap); }
-  void ForgetOtherScales() override;
+  void ForgetOtherScales() override { kept_.Forget(); }
 
  private:
   bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   void Paint(HWND hwnd);
   // The background and the picture over it, in a client area of `size`.
   void Draw(HDC dc, SIZE size) const;
-  // What Draw makes at the box's size, kept: null if it cannot be made.
-  HBITMAP ShownAt(HDC dc, SIZE size);
 
   const PicBoxSettings& settings_;
   UniqueBrush background_;
   DeviceBitmap picture_;  // decoded once, at creation
-  // The box as drawn at the sizes of the last two scales, while the form
-  // keeps other scales: a smooth reduction of the picture costs more than
-  // the rest of a rescale's paint under Wine. The one in use first.
-  struct Shown {
-    SIZE size{};
-    UniqueBitmap bitmap;
-  };
-  Shown shown_[2];
+  // A smooth reduction of the picture costs more than the rest of a
+  // rescale's paint under Wine.
+  KeptDrawings kept_;
 };
 
 }  // namespace qingwu::platform

@@ -291,13 +291,28 @@ void RadioBoxUnit::DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) con
 bool RadioBoxUnit::Draw(const NMCUSTOMDRAW& draw) {
   // A push-like box keeps the system's drawing.
   if (IsTrue(settings_.push_like)) return false;
-  const HDC dc = draw.hdc;
-  const CaptionLayout& layout = CachedLayout(dc);
-  ::FillRect(dc, &draw.rc, background_.get());
-  DrawCircle(dc, layout.circle, draw.uItemState);
-  DrawCaption(dc, layout, draw.uItemState);
-  DrawFocus(dc, layout, draw.uItemState);
+  const RECT& area = draw.rc;
+  const SIZE size{area.right - area.left, area.bottom - area.top};
+  constexpr UINT kLooks = CDIS_SELECTED | CDIS_HOT | CDIS_FOCUS | CDIS_DISABLED;
+  // Within a rescale the look is kept by all it shows: the check, the item
+  // state, whether focus cues show, and the theme.
+  if (form().KeepsOtherScales()) {
+    const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
+    const std::uint32_t state = (draw.uItemState & kLooks) | (checked() ? 1u << 16 : 0) |
+                                (cues_hidden ? 1u << 17 : 0) | (Theme() ? 1u << 18 : 0);
+    const auto paint = [&](HDC dc) { DrawBox(dc, {0, 0, size.cx, size.cy}, draw.uItemState); };
+    if (kept_.Show(draw.hdc, area, {form().dpi(), size, state}, paint)) return true;
+  }
+  DrawBox(draw.hdc, area, draw.uItemState);
   return true;
+}
+
+void RadioBoxUnit::DrawBox(HDC dc, const RECT& client, UINT item) {
+  const CaptionLayout& layout = CachedLayout(dc);
+  ::FillRect(dc, &client, background_.get());
+  DrawCircle(dc, layout.circle, item);
+  DrawCaption(dc, layout, item);
+  DrawFocus(dc, layout, item);
 }
 
 bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
@@ -333,7 +348,11 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
 bool RadioBoxUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
     case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE: ResolveColours(); return false;  // the control refreshes its own colours too
+    case WM_SETTINGCHANGE:
+      ResolveColours();
+      kept_.Forget();
+      return false;  // the control refreshes its own colours too
+    case WM_THEMECHANGED: kept_.Forget(); return false;
     case WM_KEYDOWN: {
       if (ModifierDown()) return false;
       if (wparam == VK_UP || wparam == VK_LEFT || wparam == VK_DOWN || wparam == VK_RIGHT) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/gdi_helpers.h"
+#include "platform/kept_drawings.h"
 #include "platform/unit.h"
 
 namespace qingwu::platform {
@@ -18,6 +19,7 @@ class RadioBoxUnit : public Unit {
   RadioBoxUnit(const UnitEntry& entry, const RadioBoxSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
+  void ForgetOtherScales() override { kept_.Forget(); }
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -52,6 +54,7 @@ class RadioBoxUnit : public Unit {
   // broken as LayOutCaption says on every system; false leaves the drawing
   // to the system.
   bool Draw(const NMCUSTOMDRAW& draw);
+  void DrawBox(HDC dc, const RECT& client, UINT item);
   void DrawCircle(HDC dc, const RECT& circle, UINT item) const;
   void DrawCaption(HDC dc, const CaptionLayout& layout, UINT item) const;
   void DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) const;
@@ -78,6 +81,7 @@ class RadioBoxUnit : public Unit {
   UniqueBrush background_;
   bool focus_arriving_ = false;
   KeyedLayout layouts_[2];  // the one in use first
+  KeptDrawings kept_;
 };
 
 }  // namespace qingwu::platform

@@ -135,6 +135,7 @@ bool SuperBtnUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
       ResolveColours();
+      looks_.Forget();
       ::InvalidateRect(hwnd(), nullptr, FALSE);
       return false;
     case WM_LBUTTONDBLCLK:
@@ -192,23 +193,30 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   state.raised = settings_.btn_style == BtnStyle::kRaised;
   state.lit = lit_ && !state.raised;
   state.line = LineWidth(form().dpi());
+  const bool focus_shown = state.focused && FocusCuesShown(item);
+  const RECT whole{0, 0, width, height};
+  const auto paint = [&](HDC dc) {
+    const RECT inside = DrawFace(dc, whole, state);
+    DrawEdge(dc, inside, state);
+    RECT text_area = whole;
+    // Pressed, the content moves right and down.
+    if (state.pressed) ::OffsetRect(&text_area, state.line, state.line);
+    DrawPicture(dc, item.hDC, whole, state, &text_area);
+    DrawCaption(dc, text_area, state);
+    if (focus_shown) DrawFocus(dc, whole, state);
+  };
+  if (form().KeepsOtherScales()) {
+    const std::uint32_t look = (state.pressed ? 1u : 0) | (state.focused ? 2u : 0) | (focus_shown ? 4u : 0) |
+                               (state.lit ? 8u : 0);
+    if (looks_.Show(item.hDC, item.rcItem, {form().dpi(), {width, height}, look}, paint)) return;
+  }
 
   // Painted off-screen and copied in one go, so a press does not flicker.
   UniqueMemoryDc memory(::CreateCompatibleDC(item.hDC));
   UniqueBitmap buffer(::CreateCompatibleBitmap(item.hDC, width, height));
   SelectObjectScope select_buffer(memory.get(), buffer.get());
-  const HDC dc = memory.get();
-  const RECT whole{0, 0, width, height};
-
-  const RECT inside = DrawFace(dc, whole, state);
-  DrawEdge(dc, inside, state);
-  RECT text_area = whole;
-  // Pressed, the content moves right and down.
-  if (state.pressed) ::OffsetRect(&text_area, state.line, state.line);
-  DrawPicture(dc, item.hDC, whole, state, &text_area);
-  DrawCaption(dc, text_area, state);
-  if (state.focused && FocusCuesShown(item)) DrawFocus(dc, whole, state);
-  ::BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, dc, 0, 0, SRCCOPY);
+  paint(memory.get());
+  ::BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, memory.get(), 0, 0, SRCCOPY);
 }
 
 RECT SuperBtnUnit::DrawFace(HDC dc, const RECT& whole, const DrawState& state) const {

@@ -5,6 +5,7 @@
 
 #include "platform/device_bitmap.h"
 #include "platform/gdi_helpers.h"
+#include "platform/kept_drawings.h"
 #include "platform/unit.h"
 
 namespace qingwu::platform {
@@ -15,7 +16,10 @@ class SuperBtnUnit : public Unit {
   ~SuperBtnUnit() override;
 
   bool Create(HWND parent, DWORD style) override;
-  void ForgetOtherScales() override { kept_ = {}; }
+  void ForgetOtherScales() override {
+    kept_ = {};
+    looks_.Forget();
+  }
   bool OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   bool CanTakeFocus() const override { return true; }
 
@@ -62,6 +66,7 @@ class SuperBtnUnit : public Unit {
     DeviceBitmap out, in;
   };
   Pictures kept_;
+  KeptDrawings looks_;  // while the window keeps its scales
   HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
   bool annotated_ = false;  // the description given to the accessibility service

@@ -1,0 +1,35 @@
+#include "platform/kept_drawings.h"
+
+#include <utility>
+
+#include "platform/gdi_helpers.h"
+
+namespace qingwu::platform {
+
+bool KeptDrawings::Show(HDC dc, const RECT& area, const Key& key, const std::function<void(HDC)>& draw) {
+  const auto holds = [&key](const Drawing& drawing) { return drawing.bitmap && drawing.key == key; };
+  UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+  if (!memory) return false;
+  if (!holds(drawings_[0])) {
+    std::swap(drawings_[0], drawings_[1]);
+    if (!holds(drawings_[0])) {
+      // In the target's own format: drawn into it, each drawing converts
+      // colours exactly as drawing straight into the target would (a
+      // transparent colour included).
+      Drawing made{key, UniqueBitmap(::CreateCompatibleBitmap(dc, key.size.cx, key.size.cy))};
+      if (!made.bitmap) return false;
+      SelectObjectScope select(memory.get(), made.bitmap.get());
+      draw(memory.get());
+      drawings_[0] = std::move(made);  // in place of the older one
+    }
+  }
+  SelectObjectScope select(memory.get(), drawings_[0].bitmap.get());
+  return ::BitBlt(dc, area.left, area.top, key.size.cx, key.size.cy, memory.get(), 0, 0, SRCCOPY) != FALSE;
+}
+
+void KeptDrawings::Forget() {
+  drawings_[0] = {};
+  drawings_[1] = {};
+}
+
+}  // namespace qingwu::platform
