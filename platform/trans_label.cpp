@@ -69,7 +69,33 @@ void TransLabelUnit::Paint(HWND hwnd) {
   PaintScope paint(hwnd);
   RECT client;
   ::GetClientRect(hwnd, &client);
+  // The window has just painted its background beneath: a rendering of
+  // this caption over it is what drawing it again would give. Within the
+  // rescales, made and kept for each scale; at rest the paint draws.
+  if (RECT area; form().KeepsOtherScales() && OnlyBackgroundBeneath(&area)) {
+    const Rendering& rendering = RenderingFor(paint.dc(), area, client);
+    ::BitBlt(paint.dc(), 0, 0, client.right, client.bottom, rendering.dc.get(), 0, 0, SRCCOPY);
+    return;
+  }
   DrawCaption(paint.dc(), client);
+}
+
+void TransLabelUnit::ForgetOtherScales() {
+  // The next write draws its caption again, as the first write does.
+  for (Rendering& rendering : renderings_) {
+    rendering.dc.reset();  // first: it holds the bitmap
+    rendering.bitmap.reset();
+    rendering.drawn = {};
+  }
+}
+
+bool TransLabelUnit::OnlyBackgroundBeneath(RECT* area) {
+  const HWND parent = ::GetParent(hwnd());
+  RECT screen_area;
+  ::GetWindowRect(hwnd(), &screen_area);
+  *area = screen_area;
+  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(area), 2);
+  return parent == form().hwnd() && !OverlappedBySibling(screen_area);
 }
 
 std::wstring TransLabelUnit::Caption() const {
@@ -137,7 +163,7 @@ const TransLabelUnit::Rendering& TransLabelUnit::RenderingFor(HDC dc, const RECT
   Drawn now{Caption(),
             word_wrap_,
             {client.right, client.bottom},
-            font_.get(),
+            form().dpi(),
             SchemeText(settings_.text_colour, background),
             SchemeBackground(background)};
   ++uses_;
@@ -169,19 +195,15 @@ const TransLabelUnit::Rendering& TransLabelUnit::RenderingFor(HDC dc, const RECT
 void TransLabelUnit::RepaintAfterChange() {
   const HWND label = hwnd();
   if (!label || !::IsWindowVisible(label)) return;
-  const HWND parent = ::GetParent(label);
-  RECT screen_area;
-  ::GetWindowRect(label, &screen_area);
-  RECT area = screen_area;
-  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&area), 2);
-
-  if (parent == form().hwnd() && !OverlappedBySibling(screen_area)) {
+  RECT area;
+  if (OnlyBackgroundBeneath(&area)) {
     DrawOverBackground(area);
     return;
   }
   // The parent's background and every unit overlapping the label, then the
   // label itself over them, all before the write returns.
-  ::RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ::RedrawWindow(::GetParent(label), &area, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 PropertyValue TransLabelUnit::ReadOwn(PropertyIndex property) {

@@ -14,6 +14,7 @@ class TransLabelUnit : public Unit {
   TransLabelUnit(const UnitEntry& entry, const TransLabelSettings& settings, FormWindow& form);
 
   bool Create(HWND parent, DWORD style) override;
+  void ForgetOtherScales() override;
   // Announces the caption once if the handler changed it: a reset and then
   // a price are one change, of the final text.
   void OnHandlerReturned() override;
@@ -34,6 +35,9 @@ class TransLabelUnit : public Unit {
   // once: nothing of a previous caption may remain.
   void RepaintAfterChange();
   bool OverlappedBySibling(const RECT& screen_area);
+  // Whether the form's background alone lies beneath the label; `area` is
+  // the label's rectangle in its parent's client area either way.
+  bool OnlyBackgroundBeneath(RECT* area);
   // `area` is the label's rectangle in the window's client area.
   void DrawOverBackground(const RECT& area);
 
@@ -51,11 +55,11 @@ class TransLabelUnit : public Unit {
     std::wstring text;
     Bool32 word_wrap = 0;
     SIZE size{};
-    HFONT font = nullptr;
+    int dpi = 0;  // the font's
     COLORREF text_colour = 0, background = 0;
     bool Matches(const Drawn& other) const {
       return text == other.text && word_wrap == other.word_wrap && size.cx == other.size.cx &&
-             size.cy == other.size.cy && font == other.font && text_colour == other.text_colour &&
+             size.cy == other.size.cy && dpi == other.dpi && text_colour == other.text_colour &&
              background == other.background;
     }
   };
