@@ -194,14 +194,14 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
 }
 
 bool TabUnit::PrintFromDrawing(HDC dc) {
-  // Every themed radio box asks for the page behind it each time it paints,
-  // and the control would draw all of itself for each: most of the cost of
-  // a page's paint under Wine. After a change of scale it draws once into a
-  // bitmap instead, which stands until the control paints again and serves
-  // a move back. Not at rest: under Wine, drawing the whole themed control
-  // into a bitmap leaves about half a megabyte in the process heap for good.
-  // A pending update means its look is changing: the control draws itself
-  // for the request then.
+  // The themed control draws all of itself for each paint and for each
+  // unit that asks for the page behind it (DrawThemeParentBackground): most
+  // of the cost of a page's paint under Wine. After a change of scale it
+  // draws once into a bitmap instead, which stands until the control paints
+  // again outside a rescale and serves a move back. Not at rest: under Wine,
+  // drawing the whole themed control into a bitmap leaves about half a
+  // megabyte in the process heap for good. A pending update means its look
+  // is changing: the control draws itself for the request then.
   if (!form().KeepsOtherScales() || ::GetUpdateRect(hwnd(), nullptr, FALSE)) return false;
   RECT client;
   ::GetClientRect(hwnd(), &client);
