@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/device_bitmap.h"
 #include "platform/gdi_helpers.h"
 
 namespace qingwu::platform {
@@ -13,10 +14,7 @@ bool KeptDrawings::Show(HDC dc, const RECT& area, const Key& key, const std::fun
   if (!holds(drawings_[0])) {
     std::swap(drawings_[0], drawings_[1]);
     if (!holds(drawings_[0])) {
-      // In the target's own format: drawn into it, each drawing converts
-      // colours exactly as drawing straight into the target would (a
-      // transparent colour included).
-      Drawing made{key, UniqueBitmap(::CreateCompatibleBitmap(dc, key.size.cx, key.size.cy))};
+      Drawing made{key, MakeDrawingSection(dc, key.size)};
       if (!made.bitmap) return false;
       SelectObjectScope select(memory.get(), made.bitmap.get());
       draw(memory.get());

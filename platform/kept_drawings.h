@@ -27,9 +27,10 @@ class KeptDrawings {
   };
 
   // Copies the drawing kept under `key` to `area` of `dc`, first making it
-  // with `draw` (given a DC whose origin is `area`'s corner) when there is
-  // none. `draw` must cover the whole area. False, with nothing drawn, when
-  // no bitmap can be made.
+  // with `draw` when there is none. `draw` is given a DC with a 32-bit
+  // section (MakeDrawingSection) of the key's size and must cover all of
+  // it; what it draws must not depend on the target's format. False, with
+  // nothing drawn, when no bitmap can be made.
   bool Show(HDC dc, const RECT& area, const Key& key, const std::function<void(HDC)>& draw);
 
   // What the drawings depend on has changed (colours, theme), or they are

@@ -194,8 +194,15 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
   state.lit = lit_ && !state.raised;
   state.line = LineWidth(form().dpi());
   const bool focus_shown = state.focused && FocusCuesShown(item);
-  const RECT whole{0, 0, width, height};
-  const auto paint = [&](HDC dc) {
+  // Painted off-screen and copied to `target` in one go, so a press does
+  // not flicker. Off-screen in the display's own format: the picture's
+  // transparent colour is matched there as on the screen.
+  const auto paint = [&](HDC target, POINT at) {
+    UniqueMemoryDc memory(::CreateCompatibleDC(item.hDC));
+    UniqueBitmap buffer(::CreateCompatibleBitmap(item.hDC, width, height));
+    SelectObjectScope select_buffer(memory.get(), buffer.get());
+    const HDC dc = memory.get();
+    const RECT whole{0, 0, width, height};
     const RECT inside = DrawFace(dc, whole, state);
     DrawEdge(dc, inside, state);
     RECT text_area = whole;
@@ -204,19 +211,15 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
     DrawPicture(dc, item.hDC, whole, state, &text_area);
     DrawCaption(dc, text_area, state);
     if (focus_shown) DrawFocus(dc, whole, state);
+    ::BitBlt(target, at.x, at.y, width, height, dc, 0, 0, SRCCOPY);
   };
   if (form().KeepsOtherScales()) {
     const std::uint32_t look = (state.pressed ? 1u : 0) | (state.focused ? 2u : 0) | (focus_shown ? 4u : 0) |
                                (state.lit ? 8u : 0);
-    if (looks_.Show(item.hDC, item.rcItem, {form().dpi(), {width, height}, look}, paint)) return;
+    const auto keep = [&](HDC kept) { paint(kept, {0, 0}); };
+    if (looks_.Show(item.hDC, item.rcItem, {form().dpi(), {width, height}, look}, keep)) return;
   }
-
-  // Painted off-screen and copied in one go, so a press does not flicker.
-  UniqueMemoryDc memory(::CreateCompatibleDC(item.hDC));
-  UniqueBitmap buffer(::CreateCompatibleBitmap(item.hDC, width, height));
-  SelectObjectScope select_buffer(memory.get(), buffer.get());
-  paint(memory.get());
-  ::BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, memory.get(), 0, 0, SRCCOPY);
+  paint(item.hDC, {item.rcItem.left, item.rcItem.top});
 }
 
 RECT SuperBtnUnit::DrawFace(HDC dc, const RECT& whole, const DrawState& state) const {
