@@ -288,23 +288,36 @@ void RadioBoxUnit::DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) con
   ::DrawFocusRect(dc, &focus);
 }
 
-bool RadioBoxUnit::Draw(const NMCUSTOMDRAW& draw) {
+bool RadioBoxUnit::Draw(HDC dc, const RECT& area, UINT item) {
   // A push-like box keeps the system's drawing.
   if (IsTrue(settings_.push_like)) return false;
-  const RECT& area = draw.rc;
   const SIZE size{area.right - area.left, area.bottom - area.top};
   constexpr UINT kLooks = CDIS_SELECTED | CDIS_HOT | CDIS_FOCUS | CDIS_DISABLED;
   // Within a rescale the look is kept by all it shows: the check, the item
   // state, whether focus cues show, and the theme.
   if (form().KeepsOtherScales()) {
     const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
-    const std::uint32_t state = (draw.uItemState & kLooks) | (checked() ? 1u << 16 : 0) |
-                                (cues_hidden ? 1u << 17 : 0) | (Theme() ? 1u << 18 : 0);
-    const auto paint = [&](HDC dc) { DrawBox(dc, {0, 0, size.cx, size.cy}, draw.uItemState); };
-    if (kept_.Show(draw.hdc, area, {form().dpi(), size, state}, paint)) return true;
+    const std::uint32_t state = (item & kLooks) | (checked() ? 1u << 16 : 0) | (cues_hidden ? 1u << 17 : 0) |
+                                (Theme() ? 1u << 18 : 0);
+    const auto paint = [&](HDC kept) { DrawBox(kept, {0, 0, size.cx, size.cy}, item); };
+    if (kept_.Show(dc, area, {form().dpi(), size, state}, paint)) return true;
   }
-  DrawBox(draw.hdc, area, draw.uItemState);
+  DrawBox(dc, area, item);
   return true;
+}
+
+bool RadioBoxUnit::PaintKept() {
+  if (!form().KeepsOtherScales() || IsTrue(settings_.push_like)) return false;
+  // The item state as the control gives it to its custom draw.
+  const LRESULT state = ::SendMessageW(hwnd(), BM_GETSTATE, 0, 0);
+  UINT item = ::IsWindowEnabled(hwnd()) ? 0 : CDIS_DISABLED;
+  if (state & BST_PUSHED) item |= CDIS_SELECTED;
+  if (state & BST_FOCUS) item |= CDIS_FOCUS;
+  if (state & BST_HOT) item |= CDIS_HOT;
+  PaintScope paint(hwnd());
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  return Draw(paint.dc(), client, item);
 }
 
 void RadioBoxUnit::DrawBox(HDC dc, const RECT& client, UINT item) {
@@ -323,7 +336,7 @@ bool RadioBoxUnit::OnReflected(UINT message, WPARAM wparam, LPARAM lparam, LRESU
       // Drawn whole before the erase: the system's erase would first ask
       // the parent to draw the page behind the box (all of the tab
       // control, for each box), which the box's own fill then covers.
-      if (draw.dwDrawStage == CDDS_PREERASE && Draw(draw)) {
+      if (draw.dwDrawStage == CDDS_PREERASE && Draw(draw.hdc, draw.rc, draw.uItemState)) {
         *result = CDRF_SKIPDEFAULT;
       } else {
         *result = CDRF_DODEFAULT;
@@ -353,6 +366,12 @@ bool RadioBoxUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
       kept_.Forget();
       return false;  // the control refreshes its own colours too
     case WM_THEMECHANGED: kept_.Forget(); return false;
+    case WM_PAINT:
+      // Within the rescales the box paints itself from what it keeps: the
+      // control's own paint would first lay its caption out again.
+      if (!PaintKept()) return false;
+      *result = 0;
+      return true;
     case WM_KEYDOWN: {
       if (ModifierDown()) return false;
       if (wparam == VK_UP || wparam == VK_LEFT || wparam == VK_DOWN || wparam == VK_RIGHT) {

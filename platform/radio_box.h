@@ -51,9 +51,12 @@ class RadioBoxUnit : public Unit {
   // The brush of the background colour; again after a system colour change.
   void ResolveColours();
   // The box drawn by itself (custom draw), so that the caption's lines are
-  // broken as LayOutCaption says on every system; false leaves the drawing
-  // to the system.
-  bool Draw(const NMCUSTOMDRAW& draw);
+  // broken as LayOutCaption says on every system, in the item state
+  // (CDIS_*) `item`; false leaves the drawing to the system.
+  bool Draw(HDC dc, const RECT& area, UINT item);
+  // A paint within the rescales, without the control; false leaves the
+  // paint to the control.
+  bool PaintKept();
   void DrawBox(HDC dc, const RECT& client, UINT item);
   void DrawCircle(HDC dc, const RECT& circle, UINT item) const;
   void DrawCaption(HDC dc, const CaptionLayout& layout, UINT item) const;
