@@ -570,7 +570,7 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
     case WM_WINDOWPOSCHANGING:
       // A rescale sets the size the window must have: the track sizes that
       // DefWindowProc would ask for (WM_GETMINMAXINFO) allow exactly it, and
-      // working them out costs a tenth of the rescale under Wine.
+      // working them out costs Wine about half a millisecond.
       return rescaling_;
     case WM_PAINT: OnPaint(); return true;
     case WM_GETDPISCALEDSIZE:

@@ -51,7 +51,8 @@ class Unit {
   // The window has moved to a display of another scale (form().dpi() is
   // the new one). A shown unit takes its rectangle, fonts and pictures anew
   // at once; one not shown (on another page) when it next shows: most units
-  // are on hidden pages, and moving them is most of a rescale's cost.
+  // are on hidden pages, and each window moved costs Wine a server round
+  // trip and a recalculation of its frame.
   void FollowScale();
   // What a unit keeps of the scale it left, so that a move back is quick,
   // is no longer worth its memory (FormWindow keeps it a while after each
@@ -85,8 +86,9 @@ class Unit {
   virtual void Destroy();
 
  protected:
-  // Called by FollowScale, once the unit is to show at form().dpi(): the
-  // base moves and sizes the window; kinds add what they draw with.
+  // Once the unit is to show at form().dpi(), at the change or when it next
+  // shows: the base moves and sizes the window; kinds add what they draw
+  // with.
   virtual void OnDpiChanged(int old_dpi);
 
   virtual PropertyValue ReadOwn(PropertyIndex property);
