@@ -127,6 +127,26 @@ bool Painted(HWND window) {
   return !pending;
 }
 
+BOOL CALLBACK ShownChildProc(HWND child, LPARAM param) {
+  if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+  return TRUE;
+}
+
+// The window and those of its descendants that show: the only ones that
+// can wait for a paint (the system invalidates no hidden window).
+std::vector<HWND> ShownWindows(HWND window) {
+  std::vector<HWND> shown{window};
+  EnumChildWindows(window, ShownChildProc, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+bool Painted(const std::vector<HWND>& shown) {
+  for (HWND window : shown) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+  }
+  return true;
+}
+
 struct Run {
   PROCESS_INFORMATION process{};
   HWND window = nullptr;
@@ -269,6 +289,11 @@ Rescales TimeRescales(const Run& run, int changes, int home_dpi) {
   int dpi = home_dpi;
   Rescales result;
   result.ms.reserve(changes);
+  // A change of scale shows and hides nothing, so the windows that show are
+  // asked for once: under Wine 8, asking each of the 23 units whether it
+  // shows takes the driver about 2 ms, which each figure would count.
+  Settle(run.window);
+  const std::vector<HWND> shown = ShownWindows(run.window);
   for (int i = 0; i < changes + 2; ++i) {  // the first two unmeasured
     const int next = dpi == 144 ? 96 : 144;
     Settle(run.window);
@@ -286,7 +311,7 @@ Rescales TimeRescales(const Run& run, int changes, int home_dpi) {
                                           reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
                                           static_cast<UINT>(kRescaleTimeoutMs), &ignored) != 0;
     bool painted = false;
-    while (sent && !(painted = Painted(run.window)) && NowMs() < deadline) Sleep(1);
+    while (sent && !(painted = Painted(shown)) && NowMs() < deadline) Sleep(1);
     if (!painted) {
       result.unfinished = i;
       break;
