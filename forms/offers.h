@@ -3,7 +3,6 @@
 // the price table (app/price_table.cpp) are made from this list.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <iterator>
 

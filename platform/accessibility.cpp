@@ -87,8 +87,9 @@ void MarkPoliteLiveRegion(HWND window) {
 }
 
 void SetAccessibleDescription(HWND window, const std::wstring& text) {
+  if (text.empty()) return;
   IAccPropServices* services = Services();
-  if (services == nullptr || text.empty()) return;
+  if (services == nullptr) return;
   services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kDescriptionProperty,
                            text.c_str());
 }

@@ -1,7 +1,5 @@
 #include "platform/button.h"
 
-#include <uxtheme.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -55,12 +53,13 @@ void ButtonUnit::PaintKept() {
   // What the control draws from: its state (pressed, focused, hot), being
   // the default button, enabled, focus cues and theme.
   const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd(), GWL_STYLE));
-  const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
   const std::uint32_t state = static_cast<std::uint32_t>(::SendMessageW(hwnd(), BM_GETSTATE, 0, 0) & 0xFFFF) |
                               ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? 1u << 16 : 0) |
-                              (style & WS_DISABLED ? 1u << 17 : 0) | (cues_hidden ? 1u << 18 : 0) |
-                              (::IsAppThemed() && ::GetWindowTheme(hwnd()) ? 1u << 19 : 0);
-  const auto draw = [this](HDC dc) { CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); };
+                              (style & WS_DISABLED ? 1u << 17 : 0) |
+                              (FocusCuesHidden(hwnd()) ? 1u << 18 : 0) | (ThemeOf(hwnd()) ? 1u << 19 : 0);
+  const auto draw = [this](HDC dc) {
+    CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  };
   if (!looks_.Show(paint.dc(), client, {form().dpi(), {client.right, client.bottom}, state}, draw)) {
     draw(paint.dc());
   }

@@ -40,6 +40,12 @@ DpiCalls ResolveSystemCalls() {
   return calls;
 }
 
+// How the system scales this process's windows, by what it accepted.
+enum class DpiAwareness {
+  kSystem,        // Vista, 7: one DPI for every monitor
+  kPerMonitor,    // 8.1, 10 1607: per monitor, the frame at the system's DPI
+  kPerMonitorV2,  // 10 1703 on: per monitor, the frame scaled too
+};
 DpiAwareness awareness = DpiAwareness::kSystem;
 
 const DpiCalls& Calls() {
@@ -93,10 +99,6 @@ void DeclareDpiAwareness() {
   }
   // Vista and 7: system aware.
   if (calls.set_process_dpi_aware) calls.set_process_dpi_aware();
-}
-
-DpiAwareness Awareness() {
-  return awareness;
 }
 
 int SystemDpi() {

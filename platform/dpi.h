@@ -7,17 +7,9 @@
 
 namespace qingwu::platform {
 
-// How the system scales this process's windows, by what it accepted.
-enum class DpiAwareness {
-  kSystem,        // Vista, 7: one DPI for every monitor
-  kPerMonitor,    // 8.1, 10 1607: per monitor, the frame at the system's DPI
-  kPerMonitorV2,  // 10 1703 on: per monitor, the frame scaled too
-};
-
 // Per-monitor (v2 where offered) or at least system DPI aware; call before
 // the first window is made.
 void DeclareDpiAwareness();
-DpiAwareness Awareness();
 
 // The DPI that system-wide objects (the stock fonts, GetSystemMetrics) are
 // made for.

@@ -182,7 +182,7 @@ void FormWindow::SetIcons(int old_dpi) {
   // The old icons go once the window holds the new ones.
   large_icon_ = std::move(next.large);
   small_icon_ = std::move(next.small);
-  kept_icons_ = keeps_other_scales_ && (left.large || left.small) ? std::move(left) : Icons{};
+  kept_icons_ = std::move(left);  // until ForgetOtherScales
 }
 
 void FormWindow::ForgetOtherScales() {
@@ -194,13 +194,14 @@ void FormWindow::ForgetOtherScales() {
 
 void FormWindow::Rescale(int dpi, const RECT& suggested) {
   const int old_dpi = dpi_;
+  const bool changed = dpi != old_dpi;
   dpi_ = dpi;
   // The system's rectangle scales the whole window; only the client area
   // scales, in the frame the system draws at the new DPI. Its corner is
   // where the system wants the window.
   size_ = OuterSize(dpi_);
   rescaling_ = true;
-  if (dpi_ != old_dpi) {
+  if (changed) {
     keeps_other_scales_ = true;
     ::SetTimer(hwnd(), kForgetScalesTimer, kKeepOtherScalesMs, nullptr);
   }
@@ -209,7 +210,7 @@ void FormWindow::Rescale(int dpi, const RECT& suggested) {
   ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
   ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, size_.cx, size_.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-  if (dpi_ != old_dpi) {
+  if (changed) {
     SetIcons(old_dpi);
     gui_font_->Rescale(hwnd(), nullptr, dpi_);
     ScaleTooltip();

@@ -35,6 +35,14 @@ COLORREF SchemeText(Colour text, Colour background) {
   return fixed;
 }
 
+bool FocusCuesHidden(HWND window) {
+  return (::SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+}
+
+HTHEME ThemeOf(HWND window) {
+  return ::IsAppThemed() ? ::GetWindowTheme(window) : nullptr;
+}
+
 UnitFont::UnitFont(FontRecord record, int dpi) {
   if (record != nullptr) {
     LOGFONTA font;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <uxtheme.h>
 
 #include "model/unit_table.h"
 #include "platform/handles.h"
@@ -23,6 +24,14 @@ COLORREF SchemeBackground(Colour background);
 // scheme); any other fixed colour gives way to COLOR_BTNTEXT in high
 // contrast or when it would not be readable on the background.
 COLORREF SchemeText(Colour text, Colour background);
+
+// Whether the window's focus rectangles are hidden (its keyboard cues,
+// WM_QUERYUISTATE): after a mouse start, until the keyboard is used.
+bool FocusCuesHidden(HWND window);
+
+// The visual style a control of ours draws with, or null when the
+// application draws unthemed.
+HTHEME ThemeOf(HWND window);
 
 // A font made from a record, or the stock DEFAULT_GUI_FONT when the record is
 // empty or the font cannot be made, for a window at `dpi`. The record is in

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/device_bitmap.h"
-#include "platform/gdi_helpers.h"
 
 namespace qingwu::platform {
 

@@ -76,7 +76,8 @@ void PicBoxUnit::Paint(HWND hwnd) {
   ::GetClientRect(hwnd, &client);
   const SIZE size{client.right, client.bottom};
   const auto draw = [&](HDC dc) { Draw(dc, size); };
-  if (picture_.bitmap && form().KeepsOtherScales() && kept_.Show(paint.dc(), client, {form().dpi(), size}, draw)) {
+  if (picture_.bitmap && form().KeepsOtherScales() &&
+      kept_.Show(paint.dc(), client, {form().dpi(), size}, draw)) {
     return;
   }
   draw(paint.dc());

@@ -129,7 +129,7 @@ RECT PlaceCircle(const RECT& content, const RECT& text, SIZE circle, bool text_o
 
 SIZE RadioBoxUnit::CircleSize(HDC dc) const {
   // The system's unthemed circle: 12 pixels at 96 DPI and one more.
-  const int side = 12 * form().dpi() / 96 + 1;
+  const int side = 12 * form().dpi() / kDesignDpi + 1;
   SIZE glyph{side, side};
   if (const HTHEME theme = Theme()) {
     ::GetThemePartSize(theme, dc, BP_RADIOBUTTON, RBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &glyph);
@@ -138,7 +138,7 @@ SIZE RadioBoxUnit::CircleSize(HDC dc) const {
 }
 
 HTHEME RadioBoxUnit::Theme() const {
-  return ::IsAppThemed() ? ::GetWindowTheme(hwnd()) : nullptr;
+  return ThemeOf(hwnd());
 }
 
 RadioBoxUnit::CaptionLayout RadioBoxUnit::LayOutCaption(HDC dc) const {
@@ -278,8 +278,7 @@ void RadioBoxUnit::DrawCaption(HDC dc, const CaptionLayout& layout, UINT item) c
 // wider on each side but within the caption's room, unless the keyboard
 // cues are hidden.
 void RadioBoxUnit::DrawFocus(HDC dc, const CaptionLayout& layout, UINT item) const {
-  const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
-  if (!(item & CDIS_FOCUS) || cues_hidden || layout.lines == 0) return;
+  if (!(item & CDIS_FOCUS) || FocusCuesHidden(hwnd()) || layout.lines == 0) return;
   RECT focus = layout.text_area;
   ::InflateRect(&focus, 1, 0);
   ::IntersectRect(&focus, &focus, &layout.label);
@@ -296,9 +295,8 @@ bool RadioBoxUnit::Draw(HDC dc, const RECT& area, UINT item) {
   // Within a rescale the look is kept by all it shows: the check, the item
   // state, whether focus cues show, and the theme.
   if (form().KeepsOtherScales()) {
-    const bool cues_hidden = ::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS;
-    const std::uint32_t state = (item & kLooks) | (checked() ? 1u << 16 : 0) | (cues_hidden ? 1u << 17 : 0) |
-                                (Theme() ? 1u << 18 : 0);
+    const std::uint32_t state = (item & kLooks) | (checked() ? 1u << 16 : 0) |
+                                (FocusCuesHidden(hwnd()) ? 1u << 17 : 0) | (Theme() ? 1u << 18 : 0);
     const auto paint = [&](HDC kept) { DrawBox(kept, {0, 0, size.cx, size.cy}, item); };
     if (kept_.Show(dc, area, {form().dpi(), size, state}, paint)) return true;
   }

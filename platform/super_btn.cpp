@@ -181,7 +181,7 @@ bool SuperBtnUnit::FocusCuesShown(const DRAWITEMSTRUCT& item) const {
   // system's own buttons. The draw state says so where the system fills it
   // in; the window's UI state where it does not.
   if (item.itemState & ODS_NOFOCUSRECT) return false;
-  return !(::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+  return !FocusCuesHidden(hwnd());
 }
 
 void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
@@ -214,8 +214,8 @@ void SuperBtnUnit::Draw(const DRAWITEMSTRUCT& item) {
     ::BitBlt(target, at.x, at.y, width, height, dc, 0, 0, SRCCOPY);
   };
   if (form().KeepsOtherScales()) {
-    const std::uint32_t look = (state.pressed ? 1u : 0) | (state.focused ? 2u : 0) | (focus_shown ? 4u : 0) |
-                               (state.lit ? 8u : 0);
+    const std::uint32_t look =
+        (state.pressed ? 1u : 0) | (state.focused ? 2u : 0) | (focus_shown ? 4u : 0) | (state.lit ? 8u : 0);
     const auto keep = [&](HDC kept) { paint(kept, {0, 0}); };
     if (looks_.Show(item.hDC, item.rcItem, {form().dpi(), {width, height}, look}, keep)) return;
   }

@@ -66,7 +66,7 @@ class SuperBtnUnit : public Unit {
     DeviceBitmap out, in;
   };
   Pictures kept_;
-  KeptDrawings looks_;  // while the window keeps its scales
+  KeptDrawings looks_;      // while the window keeps its scales
   HWND tooltip_ = nullptr;  // the form's, not owned
   bool lit_ = false;
   bool annotated_ = false;  // the description given to the accessibility service

@@ -181,11 +181,7 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
       drawing_valid_ = false;
       if (message != WM_SIZE && message != WM_SETFONT) kept_ = {};
       break;
-    case WM_NCDESTROY:
-      drawing_ = {};
-      kept_ = {};
-      drawing_dc_.reset();
-      break;
+    case WM_NCDESTROY: ForgetOtherScales(); break;
     default: break;
   }
   // The units on the pages are children of the tab control; their colour

@@ -44,9 +44,10 @@ class TabUnit : public Unit {
   // Calls fn(unit, page) for each unit in the child list, in list order.
   void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);
   void ScalePadding();
-  // Answers a page unit's request for the background behind it (the
-  // PRF_CLIENT print that DrawThemeParentBackground sends) from the last
-  // drawing of the control; false when that drawing may be out of date.
+  // Paints the control, for its own WM_PAINT or a page unit's PRF_CLIENT
+  // request (DrawThemeParentBackground), from its drawing for this scale,
+  // made once within the rescales; false at rest or when that drawing may
+  // be out of date.
   bool PrintFromDrawing(HDC dc);
 
   // The control's client area as it drew itself at one scale.
@@ -58,8 +59,8 @@ class TabUnit : public Unit {
 
   const TabSettings& settings_;
   UnitFont font_;
-  // For its page units' backgrounds: the control as it last painted itself,
-  // drawn again whenever it paints outside a rescale.
+  // The control as it drew itself within the rescales; a paint outside one
+  // drops it.
   UniqueMemoryDc drawing_dc_;
   Drawing drawing_;
   bool drawing_valid_ = false;

@@ -75,7 +75,6 @@ class Unit {
   // The one visibility rule: the window shows when the visible property is
   // set and the unit is not on a tab page other than the current one.
   void ApplyVisibility(bool on_current_page) { ShowWindowNoActivate(visible_ && on_current_page); }
-  bool visible_property() const { return visible_; }
 
   HWND hwnd() const { return window_.get(); }
   const UnitEntry& entry() const { return entry_; }
