@@ -582,20 +582,20 @@ int main() {
     End(run);
     std::printf("rescale: WM_DPICHANGED alternately for 144 and 96 DPI until painted, %d changes\n",
                 options.rescales);
-    if (rescales.unfinished >= 0 || rescales.ms.empty()) {
-      // A change that never ends is a miss of both figures, not a hang.
-      std::printf("  change %d not painted within %.0f ms   (load %s, after %s)\n", rescales.unfinished,
-                  kRescaleTimeoutMs, load_before.c_str(), load_after.c_str());
-      std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n",
-                  kRescaleMedianTargetMs, Verdict(false), kRescaleSlowestTargetMs, Verdict(false));
-    } else {
-      const Stats rs = Summarise(rescales.ms);
+    // A change that never ends is a miss of both figures, not a hang.
+    const bool finished = rescales.unfinished < 0;
+    Stats rs{};
+    if (finished) {
+      rs = Summarise(rescales.ms);
       std::printf("  %-22s median %8.1f ms   p90 %8.1f   slowest %8.1f   (load %s, after %s)\n", "qingwu.exe",
                   rs.median, rs.p90, rs.max, load_before.c_str(), load_after.c_str());
-      std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n",
-                  kRescaleMedianTargetMs, Verdict(rs.median <= kRescaleMedianTargetMs),
-                  kRescaleSlowestTargetMs, Verdict(rs.max <= kRescaleSlowestTargetMs));
+    } else {
+      std::printf("  change %d not painted within %.0f ms   (load %s, after %s)\n", rescales.unfinished,
+                  kRescaleTimeoutMs, load_before.c_str(), load_after.c_str());
     }
+    std::printf("  median target <= %.0f ms   %s;   slowest target <= %.0f ms   %s\n", kRescaleMedianTargetMs,
+                Verdict(finished && rs.median <= kRescaleMedianTargetMs), kRescaleSlowestTargetMs,
+                Verdict(finished && rs.max <= kRescaleSlowestTargetMs));
   }
 
   const double size_q = static_cast<double>(FileSize(options.qingwu));

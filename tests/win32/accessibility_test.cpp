@@ -15,34 +15,10 @@ namespace qingwu::testing {
 namespace {
 
 // The main window's client area as the screen shows it, children included.
-std::vector<DWORD> WindowPixels(HWND main) {
+std::vector<std::uint32_t> WindowPixels(HWND main) {
   ::RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   PumpMessages();
-  RECT client;
-  ::GetClientRect(main, &client);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
-  void* bits = nullptr;
-  const HDC dc = ::GetDC(main);
-  const HDC memory = ::CreateCompatibleDC(dc);
-  const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  const auto* first = static_cast<const DWORD*>(bits);
-  std::vector<DWORD> pixels(first, first + client.right * client.bottom);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(main, dc);
-  return pixels;
-}
-
-// The key state PreTranslate reads, as if these keys were held down.
-void HoldKeys(const std::vector<int>& keys) {
-  BYTE state[256] = {};
-  for (int key : keys) state[key] = 0x80;
-  ::SetKeyboardState(state);
+  return DrawnClientPixels(main);
 }
 
 using FocusIsVisible = LoadedWindow;
@@ -72,18 +48,15 @@ TEST_F(FocusIsVisible, EveryMoveOfTheFocusChangesWhatTheScreenShows) {
       {"Ctrl+Shift+Tab", VK_TAB, true, true, ids::RadioBox(4)},
   };
   ::SetFocus(Radio(1));
-  std::vector<DWORD> before = WindowPixels(Main());
+  std::vector<std::uint32_t> before = WindowPixels(Main());
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.name) + " to " + form_->FindUnit(step.to)->entry().name);
     std::vector<int> held;
     if (step.ctrl) held.push_back(VK_CONTROL);
     if (step.shift) held.push_back(VK_SHIFT);
-    HoldKeys(held);
-    const MSG key{::GetFocus(), WM_KEYDOWN, step.key, 0, 0, {}};
-    if (!form_->PreTranslate(key)) ::SendMessageW(key.hwnd, key.message, key.wParam, key.lParam);
-    HoldKeys({});
+    PressKey(step.key, held);
     ASSERT_EQ(::GetFocus(), Unit(step.to));
-    const std::vector<DWORD> after = WindowPixels(Main());
+    const std::vector<std::uint32_t> after = WindowPixels(Main());
     EXPECT_NE(after, before) << "the screen did not change where the focus moved";
     before = after;
   }

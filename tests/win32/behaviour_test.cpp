@@ -450,13 +450,6 @@ TEST_F(Behaviour, TabKeyWalksTheVisibleTabStopsAndWraps) {
   }
 }
 
-// The key state PreTranslate reads, as if these keys were held down.
-void HoldKeys(std::initializer_list<int> keys) {
-  BYTE state[256] = {};
-  for (int key : keys) state[key] = 0x80;
-  ::SetKeyboardState(state);
-}
-
 TEST_F(Behaviour, CtrlTabAndCtrlPageKeysStepThroughThePagesAndWrap) {
   struct Case {
     const char* name;
@@ -544,10 +537,7 @@ TEST_F(Behaviour, KeyboardNavigationRevealsTheFocusAndTheMouseDoesNot) {
       ::SendMessageW(Radio(3), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
       ::SendMessageW(Radio(3), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     } else {
-      HoldKeys(c.ctrl ? std::initializer_list<int>{VK_CONTROL} : std::initializer_list<int>{});
-      const MSG key{::GetFocus(), WM_KEYDOWN, c.key, 0, 0, {}};
-      if (!form_->PreTranslate(key)) ::SendMessageW(key.hwnd, key.message, key.wParam, key.lParam);
-      HoldKeys({});
+      PressKey(c.key, c.ctrl ? std::vector<int>{VK_CONTROL} : std::vector<int>{});
     }
     // The top-level window's DefWindowProc passes it on to every child
     // (Windows does; Wine 8 keeps no UI state at all).

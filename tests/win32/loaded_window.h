@@ -68,6 +68,30 @@ class Canvas32 {
   HGDIOBJ old_ = nullptr;
 };
 
+// The client area as the window has drawn it, children included, each pixel
+// 0x00RRGGBB: the colour only (Wine 10 keeps an alpha byte in a window's
+// pixels, which depends on how they were drawn).
+inline std::vector<std::uint32_t> DrawnClientPixels(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  const Canvas32 canvas(client.right, client.bottom);
+  {
+    const platform::WindowDc dc(window);
+    ::BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, dc.get(), 0, 0, SRCCOPY);
+  }
+  const std::uint32_t* first = canvas.Pixels();
+  std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(client.right) * client.bottom);
+  for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+  return pixels;
+}
+
+// The key state PreTranslate reads, as if these keys were held down.
+inline void HoldKeys(const std::vector<int>& keys) {
+  BYTE state[256] = {};
+  for (int key : keys) state[key] = 0x80;
+  ::SetKeyboardState(state);
+}
+
 inline void PumpMessages() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -96,6 +120,14 @@ class LoadedWindow : public ::testing::Test {
   }
 
   HWND Main() const { return form_->hwnd(); }
+  // A key pressed with `held` held down, on the unit with the focus, handed
+  // on as the message loop does.
+  void PressKey(WPARAM key, const std::vector<int>& held = {}) const {
+    HoldKeys(held);
+    const MSG msg{::GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+    if (!form_->PreTranslate(msg)) ::SendMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    HoldKeys({});
+  }
   HWND Unit(UnitId id) const { return form_->FindUnit(id)->hwnd(); }
   HWND Radio(int number) const { return Unit(ids::RadioBox(number)); }
   // The tab page 单选框<number> is on, as the window definition says.

@@ -14,6 +14,7 @@
 
 #include "forms/main_window.h"
 #include "loaded_window.h"
+#include "scale_helpers.h"
 #include "platform/dpi.h"
 #include "model/geometry.h"
 #include "platform/seams.h"
@@ -132,11 +133,8 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
   RECT FrameAt(int dpi) const {
     RECT frame{};
     const auto style = static_cast<DWORD>(Style(Main())), ex_style = static_cast<DWORD>(ExStyle(Main()));
-    if (version_ == Version::k10_1703) {
-      adjust_for_dpi(&frame, style, FALSE, ex_style, static_cast<UINT>(dpi));
-    } else {
-      ::AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-    }
+    if (version_ == Version::k10_1703) return SystemFrame(Main(), dpi);
+    ::AdjustWindowRectEx(&frame, style, FALSE, ex_style);
     return frame;
   }
 
@@ -154,8 +152,7 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
     // The definition's outer size is for 96 DPI, where the frame is the
     // one drawn at 96 DPI; the client area inside it is what scales.
     const UnitRect& definition = MainWindowDefinition().units[0].rect;
-    RECT at96{};
-    adjust_for_dpi(&at96, static_cast<DWORD>(Style(Main())), FALSE, static_cast<DWORD>(ExStyle(Main())), 96);
+    const RECT at96 = SystemFrame(Main(), 96);
     const RECT frame = FrameAt(dpi);
     RECT outer;
     ::GetWindowRect(Main(), &outer);
@@ -169,8 +166,7 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
     const std::vector<RECT> shown = UnitRectsAsShown();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const UnitRect& r = entries[i].rect;
-      const Box box = ScaleBox({r.left, r.top, r.width, r.height}, 96, dpi);
-      const RECT expected{box.left, box.top, box.left + box.width, box.top + box.height};
+      const RECT expected = ToRect(ScaleBox({r.left, r.top, r.width, r.height}, 96, dpi));
       EXPECT_TRUE(::EqualRect(&shown[i], &expected)) << entries[i].name;
     }
 
@@ -178,14 +174,9 @@ class ScalePath : public LoadedWindow, public ::testing::WithParamInterface<Case
     parameters_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi));
     EXPECT_EQ(FontHeight(FontOf(form_->SharedTooltip())), metrics.lfStatusFont.lfHeight)
         << "the tooltip's font";
-    const auto icon = reinterpret_cast<HICON>(::SendMessageW(Main(), WM_GETICON, ICON_BIG, 0));
-    ICONINFO info{};
-    if (icon && ::GetIconInfo(icon, &info)) {
-      BITMAP bitmap{};
-      ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-      EXPECT_EQ(bitmap.bmWidth, metric_for_dpi(SM_CXICON, static_cast<UINT>(dpi))) << "the window's icon";
-      if (info.hbmColor) ::DeleteObject(info.hbmColor);
-      if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    if (::SendMessageW(Main(), WM_GETICON, ICON_BIG, 0)) {
+      EXPECT_EQ(IconSize(Main(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, static_cast<UINT>(dpi)))
+          << "the window's icon";
     }
   }
 

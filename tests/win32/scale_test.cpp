@@ -16,6 +16,7 @@
 #include "app/price_table.h"
 #include "forms/main_window.h"
 #include "loaded_window.h"
+#include "scale_helpers.h"
 #include "picture/picture_loader.h"
 #include "platform/dpi.h"
 #include "platform/gdi_helpers.h"
@@ -34,40 +35,6 @@ std::string InGbk(const std::wstring& text) {
   std::string gbk(size > 0 ? size - 1 : 0, '\0');
   ::WideCharToMultiByte(platform::kGbkCodePage, 0, text.c_str(), -1, gbk.data(), size, nullptr, nullptr);
   return gbk;
-}
-
-using qingwu::ScaleBetween;
-using qingwu::ToDevice;
-
-// The frame the system gives a window of these styles at `dpi`, from the
-// system itself: title bars differ between systems and versions.
-RECT SystemFrame(HWND window, int dpi) {
-  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
-  RECT frame{};
-  if (adjust == nullptr) return frame;
-  adjust(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
-  return frame;
-}
-
-SIZE IconSize(HWND window, WPARAM which) {
-  // The window's own icon, else its class's, as the system shows them.
-  auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
-  if (!icon)
-    icon = reinterpret_cast<HICON>(::GetClassLongPtrW(window, which == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
-  ICONINFO info{};
-  if (!icon || !::GetIconInfo(icon, &info)) return {};
-  BITMAP bitmap{};
-  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-  if (info.hbmColor) ::DeleteObject(info.hbmColor);
-  if (info.hbmMask) ::DeleteObject(info.hbmMask);
-  return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
-}
-
-RECT ToRect(const Box& b) {
-  return {b.left, b.top, b.left + b.width, b.top + b.height};
 }
 
 std::string Describe(const RECT& r) {
@@ -456,31 +423,6 @@ TEST_F(Scale, ImageButtonPictureIsScaledWithItsTransparentColourKeyed) {
       << Describe(drawn);
 }
 
-// The client area as the window has drawn it, children included.
-std::vector<COLORREF> ClientPixels(HWND window) {
-  RECT client;
-  ::GetClientRect(window, &client);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB};
-  const HDC dc = ::GetDC(window);
-  const HDC memory = ::CreateCompatibleDC(dc);
-  void* bits = nullptr;
-  const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  const auto* p = static_cast<const COLORREF*>(bits);
-  std::vector<COLORREF> pixels(p, p + static_cast<std::size_t>(client.right) * client.bottom);
-  // The colour only: Wine 10 keeps an alpha byte in a window's pixels, which
-  // depends on how they were drawn.
-  for (COLORREF& pixel : pixels) pixel &= 0xFFFFFF;
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(window, dc);
-  return pixels;
-}
-
 TEST_F(Scale, MoveBackLooksAsAFreshPaintDrawsIt) {
   // A move back shows what was kept of that scale, unless something changed
   // at the other: then it is drawn anew.
@@ -501,10 +443,10 @@ TEST_F(Scale, MoveBackLooksAsAFreshPaintDrawsIt) {
       PumpMessages();
     }
     MoveTo(home);
-    const std::vector<COLORREF> shown = ClientPixels(Main());
+    const std::vector<std::uint32_t> shown = DrawnClientPixels(Main());
     const auto expect_as_shown = [&](const char* what) {
       ::RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      const std::vector<COLORREF> fresh = ClientPixels(Main());
+      const std::vector<std::uint32_t> fresh = DrawnClientPixels(Main());
       EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), fresh.begin()).first - shown.begin(),
                 static_cast<std::ptrdiff_t>(shown.size()))
           << "the first pixel that differs, " << what;

@@ -81,8 +81,8 @@ inline void PriceClicks(const Windows& w, int count) {
 }
 
 // The blocks the C runtime's heap holds: every allocation of the program's
-// own code (new, malloc, strings) and of nothing of the system's, whose
-// libraries allocate from heaps of their own.
+// own code (new, malloc, strings), and under Wine some of its libraries'
+// too.
 struct HeapUse {
   long blocks = 0;
   long long bytes = 0;

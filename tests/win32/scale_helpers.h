@@ -1,0 +1,42 @@
+// What the display-scale tests read from the system, with the system's own
+// calls rather than the program's: they check the program against them.
+#pragma once
+
+#include <windows.h>
+
+#include "model/geometry.h"
+
+namespace qingwu::testing {
+
+// The frame the system gives a window of these styles at `dpi`, from the
+// system itself: title bars differ between systems and versions.
+inline RECT SystemFrame(HWND window, int dpi) {
+  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT frame{};
+  if (adjust == nullptr) return frame;
+  adjust(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(dpi));
+  return frame;
+}
+
+// The window's own icon, else its class's, as the system shows them.
+inline SIZE IconSize(HWND window, WPARAM which) {
+  auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0));
+  if (!icon)
+    icon = reinterpret_cast<HICON>(::GetClassLongPtrW(window, which == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+  ICONINFO info{};
+  if (!icon || !::GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask) ::DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+inline RECT ToRect(const Box& b) {
+  return {b.left, b.top, b.left + b.width, b.top + b.height};
+}
+
+}  // namespace qingwu::testing
