@@ -63,15 +63,14 @@ measure() {
   qingwu_dpi "$DPI"
   qingwu_locale zh
 
-  winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
   log "measuring ($RUNS start-up runs each, $CLICKS clicks each; load: $(cut -d' ' -f1-3 /proc/loadavg))"
   if ! {
     echo "$QINGWU_WINE; qingwu.exe as built: $(stat -c %s build/win32/qingwu.exe) bytes; measured below: stripped copies; $DPI DPI"
     echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
-    wine "$RUN/bench_driver.exe" --qingwu "$(winpath "$RUN/qingwu.exe")" \
-      --handmade "$(winpath "$RUN/handmade.exe")" --bare "$(winpath "$RUN/bare.exe")" \
-      --runs "$RUNS" --clicks "$CLICKS" --shots "$(winpath "$OUT/shots")"
+    wine "$RUN/bench_driver.exe" --qingwu "$(qingwu_winpath "$RUN/qingwu.exe")" \
+      --handmade "$(qingwu_winpath "$RUN/handmade.exe")" --bare "$(qingwu_winpath "$RUN/bare.exe")" \
+      --runs "$RUNS" --clicks "$CLICKS" --shots "$(qingwu_winpath "$OUT/shots")"
   } | tee "$OUT/results.txt"; then
     die "bench_driver failed"
   fi
@@ -82,8 +81,8 @@ for bmp in sys.argv[1:]: Image.open(bmp).save(bmp[:-3] + "png")' "$OUT/shots"/*.
   if ((PHASE_RUNS > 0)); then
     log "phase breakdown ($PHASE_RUNS start-up runs of each phase build)"
     phase_file="$OUT/phases.txt"
-    QINGWU_PHASE_FILE="$(winpath "$phase_file")" wine "$RUN/bench_driver.exe" \
-      --qingwu "$(winpath "$RUN/phases/qingwu.exe")" --handmade "$(winpath "$RUN/phases/handmade.exe")" \
+    QINGWU_PHASE_FILE="$(qingwu_winpath "$phase_file")" wine "$RUN/bench_driver.exe" \
+      --qingwu "$(qingwu_winpath "$RUN/phases/qingwu.exe")" --handmade "$(qingwu_winpath "$RUN/phases/handmade.exe")" \
       --runs "$PHASE_RUNS" --start-only >/dev/null
     {
       echo

@@ -27,7 +27,8 @@
 # back), optionally signed (Authenticode, SHA-256) and checked again, and
 # written to build/release/ (or --out DIR): the program, named after its
 # version and vendor, its release text and SHA256SUMS. Any failure stops with
-# one line saying why and leaves that folder empty. Logs: $WORK/
+# one line saying why; one after the checks of the values and of the signing
+# key leaves that folder empty. Logs: $WORK/
 # (DIR-work).
 #
 # --verify checks each FILE's signature, removes it, rebuilds the program from
@@ -49,7 +50,7 @@ TOOLCHAIN_PACKAGES=(
 
 say() { printf 'release: %s\n' "$*" >&2; }
 stop() { printf 'release stopped: %s\n' "$*" >&2; exit 1; }
-usage() { sed -n '3,7p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '4,5p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 # ---------------------------------------------------------------- arguments
 
@@ -335,7 +336,7 @@ sign_failure() { # LOG
   if grep -qiE 'PIN (locked|expired)|PIN_LOCKED' "$1"; then
     stop "the token's PIN is locked"
   fi
-  stop "signing failed: $(grep -m1 -iE 'error|fail' "$1" | sed 's/^[0-9A-F]*:error:[^:]*:[^:]*:\([^:]*\).*/\1/' || echo 'see $WORK/sign.log')"
+  stop "signing failed: $(grep -m1 -iE 'error|fail' "$1" | sed 's/^[0-9A-F]*:error:[^:]*:[^:]*:\([^:]*\).*/\1/' || echo "see $WORK/sign.log")"
 }
 
 verify_signature() { # FILE LOG

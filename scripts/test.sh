@@ -52,10 +52,11 @@ lane_variants() {
 }
 
 lane_end_to_end() {
-  local logger="Z:$root/$tests/e2e/url_logger.exe"
+  local logger
+  logger=$(qingwu_winpath "$root/$tests/e2e/url_logger.exe")
   qingwu_make_prefix "build/$QINGWU_WINE_TAG/end-to-end"
   # a .reg string doubles its backslashes
-  qingwu_reg url-logger LOGGER="${logger//\//\\\\}"
+  qingwu_reg url-logger LOGGER="${logger//\\/\\\\}"
   export QINGWU_E2E_SCREENSHOT_DIR="$root/$shots/e2e" QINGWU_E2E_LOG_DIR="$root/build/$QINGWU_WINE_TAG/url-logs"
   ctest --preset win32 -L e2e -j1 || fail "the end-to-end suites"
   qingwu_locale en

@@ -10,6 +10,7 @@
 #   qingwu_reg FILE [NAME=VALUE..]  imports scripts/reg/FILE.reg into WINEPREFIX
 #   qingwu_dpi DPI                  display scale of WINEPREFIX (96 = 100 %)
 #   qingwu_scaled_size DPI          1024x768 as a display of DPI holds it
+#   qingwu_winpath PATH             the Windows path of a Unix path
 #   qingwu_locale zh|en             code page 936 or 1252
 #
 # Sourcing sets qingwu_cleanup as the EXIT trap when there is none; it ends
@@ -126,8 +127,7 @@ qingwu_reg() {
   for pair in "$@"; do text=${text//"${pair%%=*}"/"${pair#*=}"}; done
   tmp=$(mktemp "${TMPDIR:-/tmp}/qingwu-reg.XXXXXX")
   { printf '\xff\xfe'; printf '%s\n' "$text" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$tmp"
-  # Wine's Z: drive is the Unix root
-  wine reg import "Z:${tmp//\//\\}" >/dev/null 2>&1 || rc=$?
+  wine reg import "$(qingwu_winpath "$tmp")" >/dev/null 2>&1 || rc=$?
   rm -f "$tmp"
   wineserver -w
   ((rc == 0)) || echo "wine-env: importing $file failed ($rc)" >&2
@@ -147,6 +147,13 @@ qingwu_dpi() {
   qingwu_reg dpi DPI="$(printf %08x "$dpi")" || return 1
   _qingwu_end "$WINEPREFIX"
   echo "$dpi" >"$WINEPREFIX/.qingwu-dpi"
+}
+
+# Wine's Z: drive is the Unix root.
+qingwu_winpath() {
+  local p
+  p=$(realpath -m "${1:?usage: qingwu_winpath PATH}")
+  printf 'Z:%s' "${p//\//\\}"
 }
 
 qingwu_scaled_size() {
