@@ -203,8 +203,9 @@ class UrlLog {
   const std::wstring& path() const { return path_; }
   std::vector<std::string> Lines() const;
   // Waits up to `timeout_ms` for at least `count` lines, then `quiet_ms`
-  // more so that a late extra line is seen too; the lines.
-  std::vector<std::string> WaitForLines(std::size_t count, DWORD timeout_ms = 5000,
+  // more so that a late extra line is seen too; the lines. A handler's
+  // start can take seconds on a loaded machine; the wait ends at the lines.
+  std::vector<std::string> WaitForLines(std::size_t count, DWORD timeout_ms = 15000,
                                         DWORD quiet_ms = 1500) const;
 
  private:

@@ -17,9 +17,14 @@ std::string ToUtf8(const wchar_t* text) {
   return utf8;
 }
 
-// Several launches can overlap; FILE_APPEND_DATA keeps every line whole, and
-// a sharing violation from a concurrent open is retried.
+// Several launches can overlap, and Wine appends by taking the file's size
+// and writing there, so two loggers at once can write at the same offset
+// and one line is lost. A mutex of the session lets one append at a time.
+// A sharing violation from a concurrent open is retried.
 void Append(const wchar_t* path, const std::string& line) {
+  const HANDLE turn = ::CreateMutexW(nullptr, FALSE, L"Local\\qingwu-url-log");
+  // An abandoned mutex (a logger that died holding it) is still ours now.
+  const bool held = turn && ::WaitForSingleObject(turn, 30000) != WAIT_TIMEOUT;
   for (int attempt = 0; attempt < 100; ++attempt) {
     HANDLE file = ::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -27,10 +32,12 @@ void Append(const wchar_t* path, const std::string& line) {
       DWORD written = 0;
       ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
       ::CloseHandle(file);
-      return;
+      break;
     }
     ::Sleep(20);
   }
+  if (held) ::ReleaseMutex(turn);
+  if (turn) ::CloseHandle(turn);
 }
 
 }  // namespace
