@@ -43,7 +43,8 @@ std::vector<int> RadiosOfPage(int page);
 // ---- helpers ----------------------------------------------------------------
 
 // Polls `condition` until it holds or `timeout_ms` passes; true if it held.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms = 3000, DWORD step_ms = 20);
+// The default is long for a loaded machine: a wait that holds ends at once.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms = 10000, DWORD step_ms = 20);
 
 // "/unix/path" becomes "Z:\unix\path"; a Windows path stays as it is.
 std::wstring ToWindowsPath(const std::string& path);

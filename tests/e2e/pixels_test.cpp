@@ -226,7 +226,7 @@ TEST_F(Pixels, ChatButtonLitEdgeShowsOnlyThroughTransparentPixels) {
         lit = app().Shot(button);
         return !(lit == unlit);
       },
-      2000, 50);
+      5000, 50);
   lit.Save(CurrentTestName());
   app().MoveMouse(app().RestingPoint());
 
