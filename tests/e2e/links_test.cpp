@@ -54,7 +54,7 @@ class Links : public OwnApp {
   std::unique_ptr<UrlLog> log_;
 };
 
-TEST_F(Links, OrderButtonOpensMediaUrlOnce) {
+TEST_F(Links, MediaLinkButtonOpensMediaUrlOnce) {
   app_.Click(app_.media_link_button());
   EXPECT_EQ(log_->WaitForLines(1), Lines{kMediaUrl});
 }

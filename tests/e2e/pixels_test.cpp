@@ -136,7 +136,7 @@ TEST_F(Pixels, MonthlyTextsDrawOnOneLineCentred) {
   }
 }
 
-TEST_F(Pixels, OrderButtonRaisedAndSameWhenHovered) {
+TEST_F(Pixels, MediaLinkButtonRaisedAndSameWhenHovered) {
   Rest();
   const HWND button = app().media_link_button();
   const Capture away = app().Shot(button);
@@ -163,7 +163,7 @@ TEST_F(Pixels, OrderButtonRaisedAndSameWhenHovered) {
   app().MoveMouse(app().RestingPoint());
 }
 
-TEST_F(Pixels, OrderButtonPressedMovesCaption) {
+TEST_F(Pixels, MediaLinkButtonPressedMovesCaption) {
   Rest();
   const HWND button = app().media_link_button();
   const Box resting = BoundsOf(app().Shot(button), IsRed);

@@ -205,7 +205,7 @@ TEST_F(Screenshots, LabelWithEveryPriceText) {
 }
 
 TEST_F(Screenshots, ImageButtonsHoveredAndPressed) {
-  const std::pair<UnitId, const char*> buttons[] = {{ids::kMediaLinkButton, "order-button"},
+  const std::pair<UnitId, const char*> buttons[] = {{ids::kMediaLinkButton, "media-link-button"},
                                                     {ids::kChatLinkButton, "chat-button"}};
   for (const auto& [id, name] : buttons) {
     const HWND button = Unit(id);
