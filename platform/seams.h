@@ -6,9 +6,11 @@
 #pragma once
 
 #include <windows.h>
-#include <oleacc.h>
 
 #include "platform/dpi_calls.h"
+
+// Declared only: <oleacc.h> would reach every source that includes this.
+struct IAccPropServices;
 
 namespace qingwu::platform::seams {
 
