@@ -10,6 +10,7 @@
 #include "platform/text.h"
 
 namespace qingwu::platform {
+
 TabUnit::TabUnit(const UnitEntry& entry, const TabSettings& settings, FormWindow& form)
     : Unit(entry, form), settings_(settings), font_(settings.font, form.dpi()) {}
 

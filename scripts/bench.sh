@@ -63,7 +63,6 @@ measure() {
   qingwu_dpi "$DPI"
   qingwu_locale zh
 
-
   log "measuring ($RUNS start-up runs each, $CLICKS clicks each; load: $(cut -d' ' -f1-3 /proc/loadavg))"
   if ! {
     echo "$QINGWU_WINE; qingwu.exe as built: $(stat -c %s build/win32/qingwu.exe) bytes; measured below: stripped copies; $DPI DPI"
