@@ -10,6 +10,14 @@ namespace qingwu::platform {
 bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (ReflectToUnit(message, wparam, lparam, result)) return true;
   switch (message) {
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+    case WM_DISPLAYCHANGE:
+    case WM_FONTCHANGE: ++system_look_changes_; break;
+    default: break;
+  }
+  switch (message) {
     case WM_ERASEBKGND: *result = OnEraseBackground(reinterpret_cast<HDC>(wparam)); return true;
     case WM_PRINTCLIENT: OnPrintClient(reinterpret_cast<HDC>(wparam), lparam); return true;
     case WM_SETFONT:

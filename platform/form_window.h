@@ -74,6 +74,10 @@ class FormWindow : public Unit {
   // Fills `area` (client coordinates) with the window's background, as its
   // paint does; units that draw over the background use it.
   void PaintBackground(HDC dc, const RECT& area) const;
+  // Moves on with each change of the system's looks the window hears of
+  // (colours, settings, theme, display, fonts): only top-level windows hear
+  // of some of them, and units that keep a drawing must know.
+  unsigned system_look_changes() const { return system_look_changes_; }
   // The background colour setting (0xFF000000: the system's button face).
   Colour background_setting() const { return settings_.background_colour; }
   // Whether `unit` sits on a tab page that is not the tab's current one:
@@ -163,7 +167,8 @@ class FormWindow : public Unit {
   const char* failed_unit_name_ = "";
   bool in_paint_ = false;   // inside WM_PAINT's BeginPaint
   bool rescaling_ = false;  // inside WM_DPICHANGED
-  int handler_depth_ = 0;   // handlers running (one runs another's window messages)
+  unsigned system_look_changes_ = 0;
+  int handler_depth_ = 0;  // handlers running (one runs another's window messages)
 };
 
 }  // namespace qingwu::platform

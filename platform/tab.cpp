@@ -1,6 +1,7 @@
 #include "platform/tab.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 
@@ -50,9 +51,12 @@ void TabUnit::ScalePadding() {
 }
 
 void TabUnit::OnDpiChanged() {
-  ScalePadding();  // before the font, which lays the headers out again
+  own_change_ = true;  // the scale, in the key, says what these change
+  ScalePadding();      // before the font, which lays the headers out again
   font_.Rescale(hwnd(), settings_.font, form().dpi());
+  own_change_ = false;
   Unit::OnDpiChanged();
+  keep_next_paint_ = true;
 }
 
 int TabUnit::current_page() const {
@@ -135,9 +139,136 @@ Annotations TabUnit::AccessibleAnnotations() const {
 }
 
 bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  NoteMessage(message);
+  if (message == WM_PAINT && wparam == 0) {  // with a DC, the caller's drawing: the control's own
+    *result = Paint();
+    return true;
+  }
   // The units on the pages are children of the tab control; their colour
   // requests and notifications go back to them.
   return form().ReflectToUnit(message, wparam, lparam, result);
+}
+
+bool TabUnit::LookKey::SameButScale(const LookKey& other) const {
+  return selected == other.selected && focus_item == other.focus_item && ui_state == other.ui_state &&
+         has_focus == other.has_focus && enabled == other.enabled && style == other.style &&
+         ex_style == other.ex_style && theme == other.theme && look_changes == other.look_changes &&
+         system_changes == other.system_changes;
+}
+
+bool TabUnit::LookKey::operator==(const LookKey& other) const {
+  return dpi == other.dpi && size.cx == other.size.cx && size.cy == other.size.cy && SameButScale(other);
+}
+
+TabUnit::LookKey TabUnit::LookNow() const {
+  const HWND tab = hwnd();
+  RECT client;
+  ::GetClientRect(tab, &client);
+  return {.dpi = form().dpi(),
+          .size = {client.right, client.bottom},
+          .selected = ::SendMessageW(tab, TCM_GETCURSEL, 0, 0),
+          .focus_item = ::SendMessageW(tab, TCM_GETCURFOCUS, 0, 0),
+          .ui_state = ::SendMessageW(tab, WM_QUERYUISTATE, 0, 0),
+          .has_focus = ::GetFocus() == tab,
+          .enabled = ::IsWindowEnabled(tab) != FALSE,
+          .style = ::GetWindowLongPtrW(tab, GWL_STYLE),
+          .ex_style = ::GetWindowLongPtrW(tab, GWL_EXSTYLE),
+          .theme = ::GetWindowTheme(tab),
+          .look_changes = look_changes_,
+          .system_changes = form().system_look_changes()};
+}
+
+void TabUnit::NoteMessage(UINT message) {
+  switch (message) {
+    // What the control answers from its state and leaves as it was.
+    case TCM_GETIMAGELIST:
+    case TCM_GETITEMCOUNT:
+    case TCM_GETITEMA:
+    case TCM_GETITEMW:
+    case TCM_GETITEMRECT:
+    case TCM_GETCURSEL:
+    case TCM_HITTEST:
+    case TCM_ADJUSTRECT:
+    case TCM_GETROWCOUNT:
+    case TCM_GETTOOLTIPS:
+    case TCM_GETCURFOCUS:
+    case TCM_GETEXTENDEDSTYLE:
+    case TCM_GETUNICODEFORMAT:
+    case CCM_GETVERSION:
+    case CCM_GETCOLORSCHEME: return;
+    // The hot header follows the mouse, and the control's timer sees it go.
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_MOUSEHOVER:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_TIMER:
+    // A font, colours or a theme the key cannot see.
+    case WM_SETFONT:
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: break;
+    default:
+      // Every other message of the control's own (items, padding, sizes,
+      // images, colours) may change what it draws.
+      if ((message >= TCM_FIRST && message < TCM_FIRST + 0x100) ||
+          (message >= CCM_FIRST && message < CCM_LAST))
+        break;
+      return;
+  }
+  if (own_change_) return;
+  ++look_changes_;
+  kept_.clear();
+}
+
+void TabUnit::DrawSelf(HDC dc) {
+  // In BeginPaint's order: the control fills the row beside its headers
+  // in its erase.
+  CallBaseProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  CallBaseProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+}
+
+LRESULT TabUnit::Paint() {
+  const LookKey now = LookNow();
+  // Drawings of a look that cannot come back go now.
+  std::erase_if(kept_, [&](const KeptDrawing& kept) { return !kept.key.SameButScale(now); });
+  auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const KeptDrawing& k) { return k.key == now; });
+  if (kept == kept_.end()) {
+    RECT update, client{0, 0, now.size.cx, now.size.cy};
+    // Only a whole paint after a change of scale is kept: the start and a
+    // part the control redraws of itself keep nothing.
+    if (!keep_next_paint_ || !::GetUpdateRect(hwnd(), &update, FALSE) || !::EqualRect(&update, &client))
+      return CallBaseProc(WM_PAINT, 0, 0);
+  }
+  PaintScope paint(hwnd());
+  const UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  if (kept == kept_.end()) {
+    keep_next_paint_ = false;
+    UniqueBitmap bitmap;
+    if (memory) bitmap.reset(::CreateCompatibleBitmap(paint.dc(), now.size.cx, now.size.cy));
+    if (bitmap) {
+      const SelectObjectScope select(memory.get(), bitmap.get());
+      DrawSelf(memory.get());
+      // This scale's drawing takes the place of one it replaces, else of
+      // the older of the two.
+      std::erase_if(kept_, [&](const KeptDrawing& k) { return k.key.dpi == now.dpi; });
+      if (kept_.size() == 2) kept_.erase(kept_.begin());
+      kept = kept_.insert(kept_.end(), {now, std::move(bitmap)});
+    }
+  }
+  if (!memory || kept == kept_.end()) {
+    // Nothing to keep it in: the control draws straight into the paint.
+    DrawSelf(paint.dc());
+    return 0;
+  }
+  const SelectObjectScope select(memory.get(), kept->bitmap.get());
+  const RECT& area = paint.info().rcPaint;
+  ::BitBlt(paint.dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(),
+           area.left, area.top, SRCCOPY);
+  return 0;
 }
 
 PropertyValue TabUnit::ReadOwn(PropertyIndex property) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/gdi_helpers.h"
 #include "platform/unit.h"
@@ -21,6 +22,8 @@ class TabUnit : public Unit {
   Annotations AccessibleAnnotations() const override;
 
   int current_page() const;
+  // How many of the control's drawings are kept (see KeptDrawing).
+  int kept_drawings() const { return static_cast<int>(kept_.size()); }
 
   // Ctrl+Tab and its kin: the next (`step` 1) or previous (-1) page,
   // wrapping, the same way as a click on its header.
@@ -46,8 +49,45 @@ class TabUnit : public Unit {
   void ForEachPageUnit(const std::function<void(Unit&, int)>& fn);
   void ScalePadding();
 
+  // The control's drawing of itself is kept for the scales the window has
+  // been at since its look last changed otherwise: a window dragged back
+  // and forth between a display at 100 % and one at 150 % shows at once,
+  // where the control's own paint takes Wine 8's theme over 10 ms. The key
+  // holds every state the control's look depends on; what cannot be asked
+  // of the control (its hot header, its items, a font or padding given by
+  // another program, the system's looks) counts in `look_changes_`, moved
+  // on by each message that may change one.
+  struct LookKey {
+    int dpi = 0;
+    SIZE size{};
+    LRESULT selected = 0, focus_item = 0, ui_state = 0;
+    bool has_focus = false, enabled = false;
+    LONG_PTR style = 0, ex_style = 0;
+    HTHEME theme = nullptr;
+    unsigned look_changes = 0, system_changes = 0;
+    // The same but for the scale: a drawing that may be shown again.
+    bool SameButScale(const LookKey& other) const;
+    bool operator==(const LookKey& other) const;
+  };
+  struct KeptDrawing {
+    LookKey key;
+    UniqueBitmap bitmap;
+  };
+  LookKey LookNow() const;
+  void NoteMessage(UINT message);
+  // WM_PAINT: from a kept drawing of the look as it is, else, for the
+  // first whole paint after a change of scale, the control's own drawing
+  // kept, else the control's own paint.
+  LRESULT Paint();
+  // The control's own drawing of itself into `dc`.
+  void DrawSelf(HDC dc);
+
   const TabSettings& settings_;
   UnitFont font_;
+  std::vector<KeptDrawing> kept_;  // at most two: this scale's and the last other one's
+  unsigned look_changes_ = 0;
+  bool own_change_ = false;  // our own font and padding for a new scale
+  bool keep_next_paint_ = false;
 };
 
 }  // namespace qingwu::platform

@@ -22,6 +22,7 @@
 #include "platform/dpi.h"
 #include "platform/radio_box.h"
 #include "platform/seams.h"
+#include "platform/tab.h"
 #include "scale_helpers.h"
 
 namespace qingwu::testing {
@@ -364,6 +365,97 @@ TEST_F(ScaleMessages, RadioBoxesTakeThemeDataForTheWindowsScale) {
   themes_asked.clear();
   ::SendMessageW(Radio(1), WM_THEMECHANGED, 0, 0);
   EXPECT_EQ(themes_asked.size(), 1u) << "and after a theme change";
+}
+
+// The tab control as it shows on the screen against its own drawing of
+// itself as it is now, where no page's unit covers it: the pixels that
+// differ, or 0.
+long TabAgainstItsOwnDrawing(HWND tab) {
+  const std::vector<std::uint32_t> shown = DrawnClientPixels(tab);
+  RECT client;
+  ::GetClientRect(tab, &client);
+  const Canvas32 own(client.right, client.bottom);
+  // In BeginPaint's order: the erase, then the paint.
+  ::SendMessageW(tab, WM_ERASEBKGND, reinterpret_cast<WPARAM>(own.dc()), 0);
+  ::SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own.dc()), PRF_CLIENT);
+  std::vector<RECT> covered;
+  for (HWND child = ::GetWindow(tab, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(HWND_DESKTOP, tab, reinterpret_cast<POINT*>(&r), 2);
+    covered.push_back(r);
+  }
+  long differ = 0;
+  for (LONG y = 0; y < client.bottom; ++y) {
+    for (LONG x = 0; x < client.right; ++x) {
+      const POINT at{x, y};
+      if (std::any_of(covered.begin(), covered.end(), [&](const RECT& r) { return ::PtInRect(&r, at); }))
+        continue;
+      const std::size_t i = static_cast<std::size_t>(y) * client.right + x;
+      differ += (shown[i] & 0xFFFFFF) != (own.Pixels()[i] & 0xFFFFFF);
+    }
+  }
+  return differ;
+}
+
+TEST_F(ScaleMessages, TheTabShowsAKeptDrawingOnlyOfTheLookItHasNow) {
+  // Drawings are kept for the scales of a trip 96 -> 144 -> 96; then one
+  // state changes at 96 and the window goes to 144 again, where the kept
+  // drawing is of the look before the change.
+  struct Case {
+    const char* what;
+    void (*change)(HWND tab, platform::TabUnit& unit);
+  };
+  const Case cases[] = {
+      {"nothing", [](HWND, platform::TabUnit&) {}},
+      {"another page", [](HWND, platform::TabUnit& unit) { unit.StepPage(1); }},
+      {"the focus, cues shown",
+       [](HWND tab, platform::TabUnit&) {
+         ::SendMessageW(tab, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+         ::SetFocus(tab);
+       }},
+      {"disabled", [](HWND tab, platform::TabUnit&) { ::EnableWindow(tab, FALSE); }},
+      {"a header's text from another program",
+       [](HWND tab, platform::TabUnit&) {
+         TCITEMW item{};
+         item.mask = TCIF_TEXT;
+         item.pszText = const_cast<wchar_t*>(L"另一个名字");
+         ::SendMessageW(tab, TCM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+       }},
+      {"another program's font",
+       [](HWND tab, platform::TabUnit&) {
+         ::SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(SYSTEM_FONT)), TRUE);
+       }},
+      {"another program's padding",
+       [](HWND tab, platform::TabUnit&) { ::SendMessageW(tab, TCM_SETPADDING, 0, MAKELPARAM(20, 9)); }},
+      {"buttons for headers",
+       [](HWND tab, platform::TabUnit&) {
+         ::SetWindowLongPtrW(tab, GWL_STYLE, ::GetWindowLongPtrW(tab, GWL_STYLE) | TCS_BUTTONS);
+       }},
+      {"the mouse over a header",
+       [](HWND tab, platform::TabUnit&) {
+         RECT header;
+         ::SendMessageW(tab, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&header));
+         ::SendMessageW(tab, WM_MOUSEMOVE, 0, MAKELPARAM((header.left + header.right) / 2, header.top + 2));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadAt(96);
+    const HWND tab = Unit(ids::kTab);
+    auto& unit = *static_cast<platform::TabUnit*>(form_->FindUnit(ids::kTab));
+    EXPECT_EQ(unit.kept_drawings(), 0) << "none kept at the start";
+    ChangeScale(144);
+    ChangeScale(96);
+    EXPECT_EQ(unit.kept_drawings(), 2) << "one for each scale";
+    EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "back at 96";
+    c.change(tab, unit);
+    PumpMessages();
+    ChangeScale(144);
+    EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "at 144 after the change";
+    Close();
+  }
 }
 
 }  // namespace
