@@ -401,19 +401,25 @@ long TabAgainstItsOwnDrawing(HWND tab) {
 
 TEST_F(ScaleMessages, TheTabShowsAKeptDrawingOnlyOfTheLookItHasNow) {
   // Drawings are kept for the scales of a trip 96 -> 144 -> 96; then one
-  // state changes at 96 and the window goes to 144 again, where the kept
-  // drawing is of the look before the change.
+  // state changes at 96 and the window goes to 144 again: at each step the
+  // tab shows what the control itself would draw now.
+  using Step = void (*)(HWND tab, platform::TabUnit & unit);
   struct Case {
     const char* what;
-    void (*change)(HWND tab, platform::TabUnit& unit);
+    Step change;
+    Step before = [](HWND, platform::TabUnit&) {};  // ahead of the trip
   };
   const Case cases[] = {
       {"nothing", [](HWND, platform::TabUnit&) {}},
       {"another page", [](HWND, platform::TabUnit& unit) { unit.StepPage(1); }},
-      {"the focus, cues shown",
+      {"the focus", [](HWND tab, platform::TabUnit&) { ::SetFocus(tab); }},
+      {"focus cues shown",
        [](HWND tab, platform::TabUnit&) {
          ::SendMessageW(tab, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+       },
+       [](HWND tab, platform::TabUnit&) {
          ::SetFocus(tab);
+         ::SendMessageW(tab, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
        }},
       {"disabled", [](HWND tab, platform::TabUnit&) { ::EnableWindow(tab, FALSE); }},
       {"a header's text from another program",
@@ -446,12 +452,18 @@ TEST_F(ScaleMessages, TheTabShowsAKeptDrawingOnlyOfTheLookItHasNow) {
     const HWND tab = Unit(ids::kTab);
     auto& unit = *static_cast<platform::TabUnit*>(form_->FindUnit(ids::kTab));
     EXPECT_EQ(unit.kept_drawings(), 0) << "none kept at the start";
+    c.before(tab, unit);
+    PumpMessages();
     ChangeScale(144);
     ChangeScale(96);
     EXPECT_EQ(unit.kept_drawings(), 2) << "one for each scale";
     EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "back at 96";
     c.change(tab, unit);
+    // All of it drawn again: the control repaints only what it knows it
+    // changed, and a change of style asks nothing of it.
+    ::InvalidateRect(tab, nullptr, TRUE);
     PumpMessages();
+    EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "after the change";
     ChangeScale(144);
     EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "at 144 after the change";
     Close();
