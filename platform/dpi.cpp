@@ -181,7 +181,12 @@ int SystemMetricForDpi(int index, int dpi) {
 
 HTHEME OpenThemeForDpi(const wchar_t* classes, int dpi) {
   if (Calls().open_theme_for_dpi) {
-    return static_cast<HTHEME>(Calls().open_theme_for_dpi(nullptr, classes, static_cast<UINT>(dpi)));
+    // It fails for a DPI no display has (one unplugged since, or a scale
+    // another program sent): the process's theme data then, rather than none.
+    if (const auto theme =
+            static_cast<HTHEME>(Calls().open_theme_for_dpi(nullptr, classes, static_cast<UINT>(dpi)))) {
+      return theme;
+    }
   }
   // Before 1703 a process has one DPI for its themes, the system's.
   return ::OpenThemeData(nullptr, classes);

@@ -110,9 +110,10 @@ void FormWindow::SetIcons() {
                      SystemMetricForDpi(height_metric, dpi_), LR_DEFAULTCOLOR)));
   };
   UniqueIcon large = load(SM_CXICON, SM_CYICON), small = load(SM_CXSMICON, SM_CYSMICON);
-  if (large) ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
-  if (small) ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
-  // The old icons go once the window holds the new ones.
+  // Null for one that could not be made: the class's then. The old icons
+  // go once the window no longer holds them.
+  ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
+  ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
   large_icon_ = std::move(large);
   small_icon_ = std::move(small);
 }

@@ -85,6 +85,7 @@ struct IconTraits {
 using UniqueFont = Unique<GdiTraits<HFONT>>;
 using UniqueBrush = Unique<GdiTraits<HBRUSH>>;
 using UniqueBitmap = Unique<GdiTraits<HBITMAP>>;
+using UniqueRegion = Unique<GdiTraits<HRGN>>;
 using UniqueMemoryDc = Unique<DcTraits>;
 using UniqueWindow = Unique<WindowTraits>;
 using UniqueIcon = Unique<IconTraits>;

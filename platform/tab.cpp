@@ -91,15 +91,17 @@ void TabUnit::ForEachPageUnit(const std::function<void(Unit&, int)>& fn) {
 }
 
 void TabUnit::ApplyPage(int page, Focus focus) {
-  // The headers' row is drawn whole for the new selection: Wine's control
-  // repaints only the two headers' rectangles, which at large scales miss
-  // a part of the selected header's raised edge.
-  RECT headers;
-  ::GetClientRect(hwnd(), &headers);
-  RECT pane = headers;
+  // The headers are drawn whole for the new selection, wherever they sit:
+  // Wine's control repaints only the two headers' rectangles, which at
+  // large scales miss a part of the selected header's raised edge.
+  RECT client;
+  ::GetClientRect(hwnd(), &client);
+  RECT pane = client;
   ::SendMessageW(hwnd(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&pane));
-  headers.bottom = pane.top;
-  ::InvalidateRect(hwnd(), &headers, TRUE);
+  const UniqueRegion headers(::CreateRectRgnIndirect(&client)), inside(::CreateRectRgnIndirect(&pane));
+  if (headers && inside && ::CombineRgn(headers.get(), headers.get(), inside.get(), RGN_DIFF) != ERROR) {
+    ::InvalidateRgn(hwnd(), headers.get(), TRUE);
+  }
   // The other pages' units are hidden before the current page's show.
   ForEachPageUnit([page](Unit& unit, int on) {
     if (on != page) unit.ApplyVisibility(false);

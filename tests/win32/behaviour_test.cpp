@@ -10,7 +10,9 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/handlers.h"
@@ -485,6 +487,44 @@ TEST_F(Behaviour, LabelMovedOverAnotherUnitLooksAsAFreshPaintDrawsIt) {
     EXPECT_TRUE(DrawnClientPixels(Main()) == shown)
         << "the moved label is not drawn as a fresh paint draws it";
   }
+}
+
+// Faults the system may swallow at a callback's boundary, counted where
+// they happen.
+long access_violations = 0;
+LONG CALLBACK CountAccessViolation(EXCEPTION_POINTERS* exception) {
+  if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++access_violations;
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+TEST_F(Behaviour, AControlsRecordSentFromAnotherThreadIsNotRead) {
+  // As another process's would: Windows passes WM_NOTIFY's pointer on as it
+  // is, into memory this process does not have.
+  access_violations = 0;
+  void* const counter = ::AddVectoredExceptionHandler(1, &CountAccessViolation);
+  const LPARAM nowhere = 0x10;
+  for (const HWND to : {Main(), Unit(ids::kTab), Unit(ids::kPriceButton), Unit(ids::kChatLinkButton)}) {
+    for (const UINT message : {UINT{WM_NOTIFY}, UINT{WM_DRAWITEM}}) {
+      // The window's thread answers it while it waits here.
+      std::atomic<bool> sent = false;
+      std::thread sender([&] {
+        ::SendMessageW(to, message, 0, nowhere);
+        sent = true;
+      });
+      while (!sent) {
+        PumpMessages();
+        ::Sleep(1);
+      }
+      sender.join();
+    }
+  }
+  ::RemoveVectoredExceptionHandler(counter);
+  EXPECT_EQ(access_violations, 0);
+  // The window's own controls are still heard: a click on the price button
+  // still shows a price.
+  ::SendMessageW(Unit(ids::kPriceButton), BM_CLICK, 0, 0);
+  PumpMessages();
+  EXPECT_STRNE(Read(ids::kPriceLabel, TransLabelProperty::kCaption).AsText(), "价格：");
 }
 
 TEST_F(Behaviour, TabKeyWalksTheVisibleTabStopsAndWraps) {

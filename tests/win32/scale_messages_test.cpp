@@ -367,6 +367,19 @@ TEST_F(ScaleMessages, RadioBoxesTakeThemeDataForTheWindowsScale) {
   EXPECT_EQ(themes_asked.size(), 1u) << "and after a theme change";
 }
 
+HANDLE WINAPI NoThemeForDpi(HWND, LPCWSTR, UINT) {
+  return nullptr;
+}
+
+TEST_F(ScaleMessages, RadioBoxesKeepTheirLookWhereTheSystemHasNoThemeDataForTheScale) {
+  // OpenThemeDataForDpi fails for a DPI no display has: one unplugged
+  // since, or a scale another program sent.
+  const Look fresh = FreshAt(96);
+  calls_.open_theme_for_dpi = &NoThemeForDpi;
+  LoadAt(96);
+  EXPECT_EQ(Difference(Now(), fresh), "");
+}
+
 // The tab control as it shows on the screen against its own drawing of
 // itself as it is now, where no page's unit covers it: the pixels that
 // differ, or 0.
@@ -458,6 +471,12 @@ TEST_F(ScaleMessages, TheTabShowsAKeptDrawingOnlyOfTheLookItHasNow) {
     ChangeScale(96);
     EXPECT_EQ(unit.kept_drawings(), 2) << "one for each scale";
     EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "back at 96";
+    RECT part;
+    ::GetClientRect(tab, &part);
+    part.left = part.right / 2;
+    ::InvalidateRect(tab, &part, TRUE);
+    PumpMessages();
+    EXPECT_EQ(TabAgainstItsOwnDrawing(tab), 0) << "its right half drawn again";
     c.change(tab, unit);
     // All of it drawn again: the control repaints only what it knows it
     // changed, and a change of style asks nothing of it.
