@@ -61,12 +61,6 @@ int MonitorDpi(HMONITOR monitor) {
   return SystemDpi();
 }
 
-// Whether the DPI of each monitor is to be asked, and can be.
-bool MonitorsHaveTheirOwnDpi() {
-  return (awareness == DpiAwareness::kPerMonitor || awareness == DpiAwareness::kPerMonitorV2) &&
-         Calls().dpi_for_monitor;
-}
-
 // What this thread's windows get now, by the newest call that tells; the
 // thread's context is the process's unless someone has changed it.
 DpiAwareness CurrentAwareness(const DpiCalls& calls) {
@@ -114,6 +108,11 @@ DpiAwareness RequestAwareness(const DpiCalls& calls) {
 }
 
 }  // namespace
+
+bool MonitorsHaveTheirOwnDpi() {
+  return (awareness == DpiAwareness::kPerMonitor || awareness == DpiAwareness::kPerMonitorV2) &&
+         Calls().dpi_for_monitor;
+}
 
 DpiAwareness DeclareDpiAwareness() {
   const DpiCalls& calls = Calls();

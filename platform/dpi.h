@@ -24,6 +24,11 @@ enum class DpiAwareness {
 // the first window is made. Answers what the process's windows get.
 DpiAwareness DeclareDpiAwareness();
 
+// Whether the process's windows are scaled per monitor (the DPI of each
+// monitor to be asked, and askable): only then does a change of scale
+// reach them.
+bool MonitorsHaveTheirOwnDpi();
+
 // The DPI that system-wide objects (the stock fonts, GetSystemMetrics) are
 // made for.
 int SystemDpi();

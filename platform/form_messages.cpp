@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/dpi.h"
 #include "platform/gdi_helpers.h"
 
 namespace qingwu::platform {
@@ -46,9 +47,13 @@ bool FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* 
       *result = TRUE;
       return true;
     case WM_DPICHANGED:
-      // Moved to a display of another scale. The system sends one scale
-      // for both axes, within what it offers; anything else is ignored.
-      if (LOWORD(wparam) != HIWORD(wparam) || !IsDisplayDpi(HIWORD(wparam)) || lparam == 0) return true;
+      // Moved to a display of another scale. The system sends it only to
+      // windows scaled per monitor, with one scale for both axes within what
+      // it offers; anything else came from another program and is ignored.
+      if (!MonitorsHaveTheirOwnDpi() || LOWORD(wparam) != HIWORD(wparam) || !IsDisplayDpi(HIWORD(wparam)) ||
+          lparam == 0) {
+        return true;
+      }
       Rescale(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return true;
     case WM_ACTIVATE: return OnActivate(LOWORD(wparam), HIWORD(wparam) != 0);

@@ -106,11 +106,11 @@ LRESULT CALLBACK Unit::WindowProcHook(HWND hwnd, UINT message, WPARAM wparam, LP
 }
 
 LRESULT Unit::Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  // A control's record comes from a control of this thread. Windows does
+  // A control's notice comes from a control of this thread. Windows does
   // not marshal WM_NOTIFY: one sent from another thread or process points
   // into its sender's memory, and nothing here, nor in a system control,
   // may read it.
-  if ((message == WM_NOTIFY || message == WM_DRAWITEM) && (::InSendMessageEx(nullptr) & ISMEX_SEND)) {
+  if (message == WM_NOTIFY && (::InSendMessageEx(nullptr) & ISMEX_SEND)) {
     return ::DefWindowProcW(window, message, wparam, lparam);
   }
   if (message == WM_SETFOCUS && this != &form_) form_.UnitFocused(window);

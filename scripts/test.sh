@@ -50,7 +50,10 @@ lane_variants() {
   # The window at every display scale (QINGWU_TEST_DPIS).
   qingwu_copy_prefix "$base" "build/$QINGWU_WINE_TAG/scales"
   # shellcheck disable=SC2086 # a list on purpose
-  bash scripts/dpi-check.sh "$WINEPREFIX" ${QINGWU_TEST_DPIS:-96 120 144 192} || fail "the display scales"
+  # Its folders named here: a QINGWU_SCREENSHOT_DIR of the caller's would
+  # give both Wines the same ones.
+  QINGWU_SCREENSHOT_DIR="$root/$shots" bash scripts/dpi-check.sh "$WINEPREFIX" ${QINGWU_TEST_DPIS:-96 120 144 192} ||
+    fail "the display scales"
 }
 
 lane_end_to_end() {

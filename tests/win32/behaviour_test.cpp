@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,26 +498,23 @@ LONG CALLBACK CountAccessViolation(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-TEST_F(Behaviour, AControlsRecordSentFromAnotherThreadIsNotRead) {
+TEST_F(Behaviour, ANoticeSentFromAnotherThreadIsNotRead) {
   // As another process's would: Windows passes WM_NOTIFY's pointer on as it
   // is, into memory this process does not have.
   access_violations = 0;
   void* const counter = ::AddVectoredExceptionHandler(1, &CountAccessViolation);
-  const LPARAM nowhere = 0x10;
   for (const HWND to : {Main(), Unit(ids::kTab), Unit(ids::kPriceButton), Unit(ids::kChatLinkButton)}) {
-    for (const UINT message : {UINT{WM_NOTIFY}, UINT{WM_DRAWITEM}}) {
-      // The window's thread answers it while it waits here.
-      std::atomic<bool> sent = false;
-      std::thread sender([&] {
-        ::SendMessageW(to, message, 0, nowhere);
-        sent = true;
-      });
-      while (!sent) {
-        PumpMessages();
-        ::Sleep(1);
-      }
-      sender.join();
+    auto sent = std::make_shared<std::atomic<bool>>(false);
+    std::thread([sent, to] {
+      ::SendMessageTimeoutW(to, WM_NOTIFY, 0, 0x10, SMTO_NORMAL, 5000, nullptr);
+      *sent = true;
+    }).detach();
+    // The window's thread answers it while it waits here.
+    for (int waited = 0; !*sent && waited < 5000; ++waited) {
+      PumpMessages();
+      ::Sleep(1);
     }
+    EXPECT_TRUE(*sent) << "answered";
   }
   ::RemoveVectoredExceptionHandler(counter);
   EXPECT_EQ(access_violations, 0);

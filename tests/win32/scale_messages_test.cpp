@@ -367,6 +367,29 @@ TEST_F(ScaleMessages, RadioBoxesTakeThemeDataForTheWindowsScale) {
   EXPECT_EQ(themes_asked.size(), 1u) << "and after a theme change";
 }
 
+BOOL WINAPI SetSystemAware() {
+  return TRUE;
+}
+
+TEST_F(ScaleMessages, AWindowTheSystemScalesIgnoresAChangeOfScale) {
+  // A system-aware process (Windows 7, or a compatibility setting): the
+  // system scales its windows and never sends it a change; one that comes
+  // is another program's.
+  calls_ = {};
+  calls_.set_process_dpi_aware = &SetSystemAware;
+  platform::DeclareDpiAwareness();
+  LoadAt(96);
+  RECT before;
+  ::GetWindowRect(Main(), &before);
+  const RECT suggested{before.left, before.top, before.left + 700, before.top + 600};
+  ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  PumpMessages();
+  EXPECT_EQ(form_->dpi(), 96);
+  RECT after;
+  ::GetWindowRect(Main(), &after);
+  EXPECT_TRUE(::EqualRect(&before, &after));
+}
+
 HANDLE WINAPI NoThemeForDpi(HWND, LPCWSTR, UINT) {
   return nullptr;
 }
