@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/device_bitmap.h"
 #include "platform/form_window.h"
 #include "model/geometry.h"
 #include "platform/text.h"
@@ -250,7 +251,7 @@ LRESULT TabUnit::Paint() {
   if (kept == kept_.end()) {
     keep_next_paint_ = false;
     UniqueBitmap bitmap;
-    if (memory) bitmap.reset(::CreateCompatibleBitmap(paint.dc(), now.size.cx, now.size.cy));
+    if (memory) bitmap = MakeDrawingSection(paint.dc(), now.size);
     if (bitmap) {
       const SelectObjectScope select(memory.get(), bitmap.get());
       DrawSelf(memory.get());

@@ -379,12 +379,14 @@ TEST_F(ScaleMessages, AWindowTheSystemScalesIgnoresAChangeOfScale) {
   calls_.set_process_dpi_aware = &SetSystemAware;
   platform::DeclareDpiAwareness();
   LoadAt(96);
+  const int dpi = form_->dpi();  // the system's
+  const int other = dpi == 144 ? 192 : 144;
   RECT before;
   ::GetWindowRect(Main(), &before);
   const RECT suggested{before.left, before.top, before.left + 700, before.top + 600};
-  ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
   PumpMessages();
-  EXPECT_EQ(form_->dpi(), 96);
+  EXPECT_EQ(form_->dpi(), dpi);
   RECT after;
   ::GetWindowRect(Main(), &after);
   EXPECT_TRUE(::EqualRect(&before, &after));
