@@ -51,8 +51,8 @@ class TabUnit : public Unit {
 
   // The control's drawing of itself is kept for the scales the window has
   // been at since its look last changed otherwise: a window dragged back
-  // and forth between a display at 100 % and one at 150 % shows at once,
-  // where the control's own paint takes Wine 8's theme over 10 ms. The key
+  // and forth between a display at 100 % and one at 150 % shows its tab at
+  // once, where Wine 8's theme takes over 10 ms to draw it. The key
   // holds every state the control's look depends on; what cannot be asked
   // of the control (its hot header, its items, a font or padding given by
   // another program, the system's looks) counts in `look_changes_`, moved
