@@ -235,6 +235,7 @@ void TabUnit::DrawSelf(HDC dc) {
 }
 
 LRESULT TabUnit::Paint() {
+  if (kept_.empty() && !keep_next_paint_) return CallBaseProc(WM_PAINT, 0, 0);  // at rest
   const LookKey now = LookNow();
   // Drawings of a look that cannot come back go now.
   std::erase_if(kept_, [&](const KeptDrawing& kept) { return !kept.key.SameButScale(now); });
