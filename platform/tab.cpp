@@ -152,33 +152,23 @@ bool TabUnit::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* res
   return form().ReflectToUnit(message, wparam, lparam, result);
 }
 
-bool TabUnit::LookKey::SameButScale(const LookKey& other) const {
-  return selected == other.selected && focus_item == other.focus_item && ui_state == other.ui_state &&
-         has_focus == other.has_focus && enabled == other.enabled && style == other.style &&
-         ex_style == other.ex_style && theme == other.theme && look_changes == other.look_changes &&
-         system_changes == other.system_changes;
-}
-
-bool TabUnit::LookKey::operator==(const LookKey& other) const {
-  return dpi == other.dpi && size.cx == other.size.cx && size.cy == other.size.cy && SameButScale(other);
-}
-
 TabUnit::LookKey TabUnit::LookNow() const {
   const HWND tab = hwnd();
   RECT client;
   ::GetClientRect(tab, &client);
   return {.dpi = form().dpi(),
-          .size = {client.right, client.bottom},
-          .selected = ::SendMessageW(tab, TCM_GETCURSEL, 0, 0),
-          .focus_item = ::SendMessageW(tab, TCM_GETCURFOCUS, 0, 0),
-          .ui_state = ::SendMessageW(tab, WM_QUERYUISTATE, 0, 0),
-          .has_focus = ::GetFocus() == tab,
-          .enabled = ::IsWindowEnabled(tab) != FALSE,
-          .style = ::GetWindowLongPtrW(tab, GWL_STYLE),
-          .ex_style = ::GetWindowLongPtrW(tab, GWL_EXSTYLE),
-          .theme = ::GetWindowTheme(tab),
-          .look_changes = look_changes_,
-          .system_changes = form().system_look_changes()};
+          .width = client.right,
+          .height = client.bottom,
+          .state = {.selected = ::SendMessageW(tab, TCM_GETCURSEL, 0, 0),
+                    .focus_item = ::SendMessageW(tab, TCM_GETCURFOCUS, 0, 0),
+                    .ui_state = ::SendMessageW(tab, WM_QUERYUISTATE, 0, 0),
+                    .has_focus = ::GetFocus() == tab,
+                    .enabled = ::IsWindowEnabled(tab) != FALSE,
+                    .style = ::GetWindowLongPtrW(tab, GWL_STYLE),
+                    .ex_style = ::GetWindowLongPtrW(tab, GWL_EXSTYLE),
+                    .theme = ::GetWindowTheme(tab),
+                    .look_changes = look_changes_,
+                    .system_changes = form().system_look_changes()}};
 }
 
 void TabUnit::NoteMessage(UINT message) {
@@ -238,10 +228,10 @@ LRESULT TabUnit::Paint() {
   if (kept_.empty() && !keep_next_paint_) return CallBaseProc(WM_PAINT, 0, 0);  // at rest
   const LookKey now = LookNow();
   // Drawings of a look that cannot come back go now.
-  std::erase_if(kept_, [&](const KeptDrawing& kept) { return !kept.key.SameButScale(now); });
+  std::erase_if(kept_, [&](const KeptDrawing& kept) { return kept.key.state != now.state; });
   auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const KeptDrawing& k) { return k.key == now; });
   if (kept == kept_.end()) {
-    RECT update, client{0, 0, now.size.cx, now.size.cy};
+    RECT update, client{0, 0, now.width, now.height};
     // Only a whole paint after a change of scale is kept: the start and a
     // part the control redraws of itself keep nothing.
     if (!keep_next_paint_ || !::GetUpdateRect(hwnd(), &update, FALSE) || !::EqualRect(&update, &client))
@@ -252,7 +242,7 @@ LRESULT TabUnit::Paint() {
   if (kept == kept_.end()) {
     keep_next_paint_ = false;
     UniqueBitmap bitmap;
-    if (memory) bitmap = MakeDrawingSection(paint.dc(), now.size);
+    if (memory) bitmap = MakeDrawingSection(paint.dc(), {now.width, now.height});
     if (bitmap) {
       const SelectObjectScope select(memory.get(), bitmap.get());
       DrawSelf(memory.get());

@@ -57,17 +57,18 @@ class TabUnit : public Unit {
   // of the control (its hot header, its items, a font or padding given by
   // another program, the system's looks) counts in `look_changes_`, moved
   // on by each message that may change one.
-  struct LookKey {
-    int dpi = 0;
-    SIZE size{};
+  struct LookState {  // all but the scale
     LRESULT selected = 0, focus_item = 0, ui_state = 0;
     bool has_focus = false, enabled = false;
     LONG_PTR style = 0, ex_style = 0;
     HTHEME theme = nullptr;
     unsigned look_changes = 0, system_changes = 0;
-    // The same but for the scale: a drawing that may be shown again.
-    bool SameButScale(const LookKey& other) const;
-    bool operator==(const LookKey& other) const;
+    bool operator==(const LookState&) const = default;
+  };
+  struct LookKey {
+    int dpi = 0, width = 0, height = 0;
+    LookState state;  // the same in a drawing that may be shown again
+    bool operator==(const LookKey&) const = default;
   };
   struct KeptDrawing {
     LookKey key;
